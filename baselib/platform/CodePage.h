@@ -1,0 +1,16 @@
+// Conversion between the game's code page 932 strings and UTF-8, the
+// encoding of file names and of the platform's text interfaces.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zolib2::platform {
+
+// Invalid or unmapped bytes become U+FFFD.
+std::string cp932ToUtf8(std::string_view text);
+
+// Characters without a code page 932 form become '?'.
+std::string utf8ToCp932(std::string_view text);
+
+} // namespace zolib2::platform
