@@ -1,4 +1,4 @@
-// Writes the seed inputs of a fuzz target: fuzz_seeds TARGET FOLDER
+// Writes the seed inputs of the scenario_open fuzz target: seeds_scenario_open FOLDER
 #include "tools/assembler/ScenarioBuilder.h"
 
 #include <cstdio>
@@ -31,19 +31,17 @@ static ScenarioBuilder sampleScenario()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: fuzz_seeds TARGET FOLDER\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: seeds_scenario_open FOLDER\n");
         return 2;
     }
-    std::string target = argv[1], folder = argv[2];
+    std::string folder = argv[1];
     auto put = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
         if (!velto::tools::writeBytes(folder + "/" + name, bytes))
-            std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", name.c_str());
+            std::fprintf(stderr, "seeds_scenario_open: cannot write %s\n", name.c_str());
     };
-    if (target == "scenario_open") {
-        ScenarioBuilder b = sampleScenario();
-        put("sample.xek5", b.build());
-        put("no_ends.xek5", ScenarioBuilder::serialize(b.chunks(), 100000, false));
-    }
+    ScenarioBuilder b = sampleScenario();
+    put("sample.xek5", b.build());
+    put("no_ends.xek5", ScenarioBuilder::serialize(b.chunks(), 100000, false));
     return 0;
 }
