@@ -13,22 +13,60 @@ struct NamedOp {
 };
 
 constexpr NamedOp namedOps[] = {
-    {"x++", Op::PostIncrement}, {"x--", Op::PostDecrement}, {"++x", Op::PreIncrement},
-    {"--x", Op::PreDecrement}, {"i@", Op::IntVariableAt}, {"b@", Op::BoolVariableAt},
-    {"s@", Op::StringVariableAt}, {"i#", Op::IntVariableNumber}, {"b#", Op::BoolVariableNumber},
-    {"s#", Op::StringVariableNumber}, {"value", Op::Value}, {"neg", Op::Negate}, {"!", Op::Not},
-    {"~", Op::Complement}, {"*", Op::Multiply}, {"/", Op::Divide}, {"%", Op::Remainder},
-    {"+", Op::Add}, {"s+", Op::Concatenate}, {"-", Op::Subtract}, {"<<", Op::ShiftLeft},
-    {">>", Op::ShiftRight}, {"<", Op::Less}, {"s<", Op::StringLess}, {">", Op::Greater},
-    {"s>", Op::StringGreater}, {"<=", Op::LessEqual}, {"s<=", Op::StringLessEqual},
-    {">=", Op::GreaterEqual}, {"s>=", Op::StringGreaterEqual}, {"==", Op::Equal},
-    {"s==", Op::StringEqual}, {"!=", Op::NotEqual}, {"s!=", Op::StringNotEqual},
-    {"&", Op::BitAnd}, {"^", Op::BitXor}, {"|", Op::BitOr}, {"&&", Op::LogicalAnd},
-    {"||", Op::LogicalOr}, {"=", Op::Assign}, {"b=", Op::AssignBool}, {"s=", Op::AssignString},
-    {"*=", Op::MultiplyAssign}, {"/=", Op::DivideAssign}, {"%=", Op::RemainderAssign},
-    {"+=", Op::AddAssign}, {"s+=", Op::ConcatenateAssign}, {"-=", Op::SubtractAssign},
-    {"<<=", Op::ShiftLeftAssign}, {">>=", Op::ShiftRightAssign}, {"&=", Op::AndAssign},
-    {"^=", Op::XorAssign}, {"|=", Op::OrAssign}, {",", Op::Sequence},
+    {"x++", Op::PostIncrement},
+    {"x--", Op::PostDecrement},
+    {"++x", Op::PreIncrement},
+    {"--x", Op::PreDecrement},
+    {"i@", Op::IntVariableAt},
+    {"b@", Op::BoolVariableAt},
+    {"s@", Op::StringVariableAt},
+    {"i#", Op::IntVariableNumber},
+    {"b#", Op::BoolVariableNumber},
+    {"s#", Op::StringVariableNumber},
+    {"value", Op::Value},
+    {"neg", Op::Negate},
+    {"!", Op::Not},
+    {"~", Op::Complement},
+    {"*", Op::Multiply},
+    {"/", Op::Divide},
+    {"%", Op::Remainder},
+    {"+", Op::Add},
+    {"s+", Op::Concatenate},
+    {"-", Op::Subtract},
+    {"<<", Op::ShiftLeft},
+    {">>", Op::ShiftRight},
+    {"<", Op::Less},
+    {"s<", Op::StringLess},
+    {">", Op::Greater},
+    {"s>", Op::StringGreater},
+    {"<=", Op::LessEqual},
+    {"s<=", Op::StringLessEqual},
+    {">=", Op::GreaterEqual},
+    {"s>=", Op::StringGreaterEqual},
+    {"==", Op::Equal},
+    {"s==", Op::StringEqual},
+    {"!=", Op::NotEqual},
+    {"s!=", Op::StringNotEqual},
+    {"&", Op::BitAnd},
+    {"^", Op::BitXor},
+    {"|", Op::BitOr},
+    {"&&", Op::LogicalAnd},
+    {"||", Op::LogicalOr},
+    {"=", Op::Assign},
+    {"b=", Op::AssignBool},
+    {"s=", Op::AssignString},
+    {"*=", Op::MultiplyAssign},
+    {"/=", Op::DivideAssign},
+    {"%=", Op::RemainderAssign},
+    {"+=", Op::AddAssign},
+    {"s+=", Op::ConcatenateAssign},
+    {"-=", Op::SubtractAssign},
+    {"<<=", Op::ShiftLeftAssign},
+    {">>=", Op::ShiftRightAssign},
+    {"&=", Op::AndAssign},
+    {"^=", Op::XorAssign},
+    {"|=", Op::OrAssign},
+    {",", Op::Sequence},
 };
 
 } // namespace
@@ -97,9 +135,18 @@ static Expr variable(std::uint8_t code, std::uint32_t number)
     return e;
 }
 
-Expr Expr::intVariable(std::uint32_t number) { return variable(16, number); }
-Expr Expr::boolVariable(std::uint32_t number) { return variable(17, number); }
-Expr Expr::stringVariable(std::uint32_t number) { return variable(18, number); }
+Expr Expr::intVariable(std::uint32_t number)
+{
+    return variable(16, number);
+}
+Expr Expr::boolVariable(std::uint32_t number)
+{
+    return variable(17, number);
+}
+Expr Expr::stringVariable(std::uint32_t number)
+{
+    return variable(18, number);
+}
 
 Expr Expr::label(std::string name)
 {

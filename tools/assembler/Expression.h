@@ -71,7 +71,10 @@ enum class Op : std::uint8_t {
 bool opByName(std::string_view name, Op* op);
 
 // Auto-variable frame slots are numbered with bit 31 set.
-constexpr std::uint32_t localVariable(std::uint32_t slot) { return slot | 0x80000000u; }
+constexpr std::uint32_t localVariable(std::uint32_t slot)
+{
+    return slot | 0x80000000u;
+}
 
 class Expr {
 public:
