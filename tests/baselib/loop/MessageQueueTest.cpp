@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -200,6 +201,32 @@ TEST_F(MessageQueueTest, NullMessageIsSkipped)
     EXPECT_TRUE(queue->dispatchOne()) << "the null entry counts as one";
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(dispatched(), (std::vector<std::string>{"a.actionPerformed:1"}));
+}
+
+TEST_F(MessageQueueTest, PostingFromOtherThreadsKeepsEachThreadsOrder)
+{
+    constexpr int Threads = 4;
+    constexpr int PerThread = 500;
+    std::vector<std::unique_ptr<RecordingListener>> listeners;
+    for (int t = 0; t < Threads; ++t)
+        listeners.push_back(std::make_unique<RecordingListener>(std::to_string(t), log));
+    std::vector<std::thread> posters;
+    for (int t = 0; t < Threads; ++t) {
+        posters.emplace_back([&, t] {
+            for (int i = 0; i < PerThread; ++i)
+                postActionEvent({listeners[t].get()}, ActionEvent{.command = i});
+        });
+    }
+    for (std::thread& poster : posters)
+        poster.join();
+
+    std::vector<int> nextCommand(Threads, 0);
+    std::vector<std::string> all = dispatched();
+    ASSERT_EQ(all.size(), size_t{Threads * PerThread});
+    for (const std::string& entry : all) {
+        int t = entry[0] - '0';
+        EXPECT_EQ(entry, std::to_string(t) + ".actionPerformed:" + std::to_string(nextCommand[t]++));
+    }
 }
 
 // A message that counts its deletions and may throw from its dispatch.

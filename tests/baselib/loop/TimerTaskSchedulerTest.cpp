@@ -1,5 +1,7 @@
 #include "baselib/loop/TimerTaskScheduler.h"
 
+#include "baselib/loop/TimerResolution.h"
+
 #include "baselib/platform/Clock.h"
 #include "tests/support/FakeClock.h"
 
@@ -329,6 +331,19 @@ TEST(TimerTaskSchedulerInstance, IsOneProcessWideObject)
 {
     EXPECT_EQ(&TimerTaskScheduler::getInstance(), &TimerTaskScheduler::getInstance());
     EXPECT_FALSE(TimerTaskScheduler::getInstance().isRunning());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TimerResolution, EnableReportsOneMillisecondOnceAndForAll)
+{
+    zolib2::TimerResolution::enable();
+    EXPECT_TRUE(zolib2::TimerResolution::isActive());
+    EXPECT_EQ(zolib2::TimerResolution::getPeriod(), 1u);
+    zolib2::TimerResolution::enable();
+    EXPECT_TRUE(zolib2::TimerResolution::isActive());
 }
 
 } // namespace
