@@ -18,6 +18,7 @@ using qor::VariableManager;
 using velto::tools::binary;
 using velto::tools::Expr;
 using velto::tools::Op;
+using velto::tools::unary;
 
 // Variable numbers of the scenario below.
 constexpr std::uint32_t A = 0, B = 1, C = 3; // integers
@@ -37,13 +38,6 @@ velto::tools::ScenarioBuilder scenario()
     return b;
 }
 
-std::vector<std::uint8_t> terminated(const Expr& e)
-{
-    std::vector<std::uint8_t> bytes = e.bytes();
-    bytes.push_back(0xFF);
-    return bytes;
-}
-
 Expr i(std::int32_t v)
 {
     return Expr::integer(v);
@@ -52,11 +46,7 @@ Expr str(std::string_view s)
 {
     return Expr::string(s);
 }
-Expr unary(const Expr& x, Op op)
-{
-    return Expr(x).op(op);
-}
-// a := value, as a prefix whose reference is dropped by a following sequence.
+// a := value, leaving a reference to a (the left operand of compound assignments).
 Expr setA(std::int32_t value)
 {
     return binary(Expr::intVariable(A), i(value), Op::Assign);
@@ -190,7 +180,7 @@ TEST_F(ExpressionTest, IntegerResults)
     for (const IntCase& c : cases) {
         VariableManager fresh(scenario_.reader());
         ExpressionEvaluator evaluator(fresh);
-        std::vector<std::uint8_t> bytes = terminated(c.expr);
+        std::vector<std::uint8_t> bytes = c.expr.terminated();
         evaluator.setExpression(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         ASSERT_TRUE(evaluator.evaluate()) << c.name;
         EXPECT_EQ(evaluator.getConsumed(), bytes.size()) << c.name;
@@ -226,7 +216,7 @@ TEST_F(ExpressionTest, StringResults)
     for (const StringCase& c : cases) {
         VariableManager fresh(scenario_.reader());
         ExpressionEvaluator evaluator(fresh);
-        std::vector<std::uint8_t> bytes = terminated(c.expr);
+        std::vector<std::uint8_t> bytes = c.expr.terminated();
         evaluator.setExpression(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
         ASSERT_TRUE(evaluator.evaluate()) << c.name;
         std::string out = "junk";
@@ -252,19 +242,19 @@ TEST_F(ExpressionTest, IncrementsChangeTheVariable)
     };
     for (const SideEffectCase& c : cases) {
         variables_.setInt(A, 10);
-        ASSERT_TRUE(evaluate(terminated(unary(Expr::intVariable(A), c.op)))) << c.name;
+        ASSERT_TRUE(evaluate(unary(Expr::intVariable(A), c.op).terminated())) << c.name;
         EXPECT_EQ(evaluator_.popInt(), c.result) << c.name;
         EXPECT_EQ(variables_.getInt(A), c.after) << c.name;
     }
     variables_.setInt(A, INT_MAX);
-    ASSERT_TRUE(evaluate(terminated(unary(Expr::intVariable(A), Op::PreIncrement))));
+    ASSERT_TRUE(evaluate(unary(Expr::intVariable(A), Op::PreIncrement).terminated()));
     EXPECT_EQ(variables_.getInt(A), INT_MIN);
 }
 
 TEST_F(ExpressionTest, AReferenceIsReadWhenPopped)
 {
     // [16 a][1 5][167] leaves a reference: a later write shows through it.
-    ASSERT_TRUE(evaluate(terminated(setA(5))));
+    ASSERT_TRUE(evaluate(setA(5).terminated()));
     variables_.setInt(A, 77);
     std::uint32_t kind;
     std::int32_t value, number;
@@ -283,7 +273,7 @@ TEST_F(ExpressionTest, PopGivesKindValueNumberAndText)
     variables_.setBool(F, true);
     Expr e = i(-3);
     e.then(str("lit")).then(Expr::boolVariable(F)).then(Expr::stringVariable(S));
-    ASSERT_TRUE(evaluate(terminated(e)));
+    ASSERT_TRUE(evaluate(e.terminated()));
     struct Expected {
         std::uint32_t kind;
         std::int32_t value, number;
@@ -312,7 +302,7 @@ TEST_F(ExpressionTest, AssignmentToALiteralGoesToAnOutOfRangeSlot)
     // no variable changes.
     velto::test::RecordedMessageBoxes boxes;
     variables_.pushFrame(0, 1);
-    ASSERT_TRUE(evaluate(terminated(binary(i(3), i(5), Op::Assign))));
+    ASSERT_TRUE(evaluate(binary(i(3), i(5), Op::Assign).terminated()));
     EXPECT_EQ(variables_.getInt(A), 0);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].title, "エラー報告");
@@ -355,7 +345,7 @@ TEST_F(ExpressionTest, EarlierSideEffectsStayWhenALaterOperatorFails)
 {
     Expr e = setA(5);
     e.op(Op::Add); // one operand only: fails after the assignment
-    EXPECT_FALSE(evaluate(terminated(e)));
+    EXPECT_FALSE(evaluate(e.terminated()));
     EXPECT_EQ(variables_.getInt(A), 5);
 }
 
@@ -366,7 +356,7 @@ TEST_F(ExpressionTest, StringsStayWithinTheSavedStringLimit)
     Expr e = binary(Expr::stringVariable(S), str("xxxxxxxxxxxxxxxx"), Op::AssignString);
     for (int k = 0; k < 20; ++k)
         e.then(Expr::stringVariable(S)).op(Op::ConcatenateAssign);
-    EXPECT_FALSE(evaluate(terminated(e)));
+    EXPECT_FALSE(evaluate(e.terminated()));
     std::string s;
     variables_.getString(s, S);
     EXPECT_EQ(s.size(), ExpressionEvaluator::MaxStringBytes);
@@ -375,14 +365,14 @@ TEST_F(ExpressionTest, StringsStayWithinTheSavedStringLimit)
     Expr copies;
     for (int k = 0; k < 3; ++k)
         copies.then(binary(Expr::stringVariable(S), str(""), Op::Concatenate));
-    EXPECT_FALSE(evaluate(terminated(copies)));
+    EXPECT_FALSE(evaluate(copies.terminated()));
 }
 
 TEST_F(ExpressionTest, NoExpressionSet)
 {
     EXPECT_FALSE(evaluator_.evaluate());
     EXPECT_FALSE(evaluator_.skip());
-    std::vector<std::uint8_t> bytes = terminated(i(1));
+    std::vector<std::uint8_t> bytes = i(1).terminated();
     evaluator_.setExpression(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     EXPECT_TRUE(evaluator_.evaluate());
     EXPECT_FALSE(evaluator_.evaluate()) << "the expression is unset after an evaluation";
@@ -390,8 +380,8 @@ TEST_F(ExpressionTest, NoExpressionSet)
 
 TEST_F(ExpressionTest, StacksAreClearedBetweenEvaluations)
 {
-    ASSERT_TRUE(evaluate(terminated(Expr(i(1)).then(str("a")).then(i(2)))));
-    ASSERT_TRUE(evaluate(terminated(str("b"))));
+    ASSERT_TRUE(evaluate(Expr(i(1)).then(str("a")).then(i(2)).terminated()));
+    ASSERT_TRUE(evaluate(str("b").terminated()));
     EXPECT_EQ(evaluator_.getStackSize(), 1u);
     std::string out;
     evaluator_.popString(out);
@@ -402,7 +392,7 @@ TEST_F(ExpressionTest, SkipMovesOverWithoutEffects)
 {
     Expr e = setA(5);
     e.then(str("abc")).then(Expr::integerWidth(1, 2)).then(Expr::integerWidth(1, 1)).op(Op::Sequence);
-    std::vector<std::uint8_t> bytes = terminated(e);
+    std::vector<std::uint8_t> bytes = e.terminated();
     bytes.push_back(0x42); // what follows the expression is not read
     code_ = std::make_unique<std::uint8_t[]>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), code_.get());
@@ -433,7 +423,7 @@ TEST_F(ExpressionTest, SkipMovesOverWithoutEffects)
 TEST_F(ExpressionTest, ResolveTopReadsTheReferenceNow)
 {
     variables_.setString(S, "old");
-    ASSERT_TRUE(evaluate(terminated(Expr::stringVariable(S))));
+    ASSERT_TRUE(evaluate(Expr::stringVariable(S).terminated()));
     ASSERT_TRUE(evaluator_.resolveTop());
     variables_.setString(S, "new");
     std::string out;
