@@ -185,6 +185,22 @@ Expr& Expr::byte(std::uint8_t b)
     return *this;
 }
 
+std::vector<std::uint8_t> Expr::terminated() const
+{
+    if (!fixups_.empty())
+        throw std::logic_error("expression refers to label " + fixups_.front().label);
+    std::vector<std::uint8_t> bytes = bytes_;
+    bytes.push_back(0xFF);
+    return bytes;
+}
+
+Expr unary(const Expr& operand, Op op)
+{
+    Expr e = operand;
+    e.op(op);
+    return e;
+}
+
 Expr binary(const Expr& left, const Expr& right, Op op)
 {
     Expr e = left;

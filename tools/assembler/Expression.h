@@ -102,6 +102,9 @@ public:
     Expr& byte(std::uint8_t b);
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    // The bytes and the end code 0xFF, as one expression stands on its own;
+    // throws std::logic_error while a label reference is unresolved.
+    std::vector<std::uint8_t> terminated() const;
     const std::vector<LabelFixup>& fixups() const { return fixups_; }
 
 private:
@@ -112,6 +115,7 @@ private:
 };
 
 // Shorthands for the common forms.
+Expr unary(const Expr& operand, Op op);
 Expr binary(const Expr& left, const Expr& right, Op op);
 Expr assign(std::uint32_t intVariable, const Expr& value);
 
