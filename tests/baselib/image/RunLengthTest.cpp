@@ -47,7 +47,8 @@ std::unique_ptr<Sprite> build(const std::vector<std::uint8_t>& bytes, int width,
                               int originY = 0)
 {
     auto block = std::make_unique<std::uint8_t[]>(bytes.size() + 1);
-    std::memcpy(block.get(), bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(block.get(), bytes.data(), bytes.size());
     std::uint8_t* data = block.get();
     return Sprite::create(std::move(block), data, bytes.size(), width, height, originX, originY);
 }
