@@ -5,8 +5,8 @@
 #include "baselib/platform/FourCC.h"
 #include "baselib/stream/File.h"
 
-#include <limits>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -120,17 +120,11 @@ std::unique_ptr<Image> decodeIarEntry(const std::uint8_t* entry, std::size_t siz
     std::uint64_t end = IarEntryHeader::Size + std::uint64_t{h.prefixSize} + h.dataSize;
     if (end > size)
         return nullptr;
-    std::uint64_t start = IarEntryHeader::Size + ((h.flags & SkipPrefix) ? std::uint64_t{h.prefixSize} : 0);
-    ArchivePicture picture{*kind,
-                           h.width,
-                           h.height,
-                           h.originX,
-                           h.originY,
-                           h.pitch,
-                           h.decodedSize,
-                           h.compression == 1,
-                           entry + start,
-                           static_cast<std::size_t>(end - start)};
+    std::uint64_t start =
+        IarEntryHeader::Size + ((h.flags & IarEntryHeader::SkipPrefix) ? std::uint64_t{h.prefixSize} : 0);
+    ArchivePicture picture{
+        *kind,   h.width,       h.height,           h.originX,     h.originY,
+        h.pitch, h.decodedSize, h.compression == 1, entry + start, static_cast<std::size_t>(end - start)};
     try {
         return buildArchivePicture(picture);
     } catch (const std::exception&) {

@@ -5,7 +5,10 @@
 
 namespace zolib2 {
 
-inline std::uint16_t loadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline std::uint16_t loadU16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 inline std::uint32_t loadU32(const std::uint8_t* p)
 {
@@ -13,6 +16,9 @@ inline std::uint32_t loadU32(const std::uint8_t* p)
            static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-inline std::int32_t loadI32(const std::uint8_t* p) { return static_cast<std::int32_t>(loadU32(p)); }
+inline std::int32_t loadI32(const std::uint8_t* p)
+{
+    return static_cast<std::int32_t>(loadU32(p));
+}
 
 } // namespace zolib2

@@ -5,8 +5,8 @@
 #include "baselib/platform/FourCC.h"
 #include "baselib/stream/File.h"
 
-#include <limits>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -107,16 +107,10 @@ std::unique_ptr<Image> decodeZpgEntry(const std::uint8_t* entry, std::size_t siz
     std::uint64_t start = ZpgEntryHeader::Size + std::uint64_t{h.prefixSize};
     if (start + h.dataSize > size)
         return nullptr;
-    ArchivePicture picture{*kind,
-                           h.width,
-                           h.height,
-                           h.originX,
-                           h.originY,
-                           h.pitch,
-                           h.decodedSize,
-                           (h.flags & Compressed) != 0,
-                           entry + start,
-                           h.dataSize};
+    ArchivePicture picture{
+        *kind,         h.width,   h.height,      h.originX,
+        h.originY,     h.pitch,   h.decodedSize, (h.flags & ZpgEntryHeader::Compressed) != 0,
+        entry + start, h.dataSize};
     try {
         return buildArchivePicture(picture);
     } catch (const std::exception&) {

@@ -9,8 +9,7 @@ namespace velto::tools {
 
 std::vector<std::uint8_t> IarWriter::entry(const IarPicture& p)
 {
-    std::vector<std::uint8_t> data =
-        p.data ? *p.data : p.compression == 1 ? lzCompress(p.pixels) : p.pixels;
+    std::vector<std::uint8_t> data = p.data ? *p.data : p.compression == 1 ? lzCompress(p.pixels) : p.pixels;
     std::vector<std::uint8_t> out;
     putU16(out, p.flags);
     out.push_back(0);

@@ -15,7 +15,8 @@ int pixelKind(std::uint8_t alpha, bool withTranslucency)
     return !withTranslucency || alpha == 255 ? 1 : 2;
 }
 
-std::vector<std::uint8_t> encodeSprite(int width, int height, const std::vector<std::uint8_t>& bgra, bool argb)
+std::vector<std::uint8_t> encodeSprite(int width, int height, const std::vector<std::uint8_t>& bgra,
+                                       bool argb)
 {
     std::vector<std::uint8_t> out(4 * static_cast<std::size_t>(height), 0);
     const std::size_t maxRun = argb ? 0x3FFF : 0xFFFF;

@@ -5,6 +5,7 @@
 #include "baselib/image/ImageBS.h"
 #include "baselib/image/ImageCARGB.h"
 #include "baselib/image/ImageCRGB.h"
+#include "baselib/image/LzDecompress.h"
 #include "tests/baselib/image/ArchiveFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/archives/IarWriter.h"
@@ -165,7 +166,11 @@ TEST(IarArchive, IndexAndHeaderRules)
         {"B below 20", [](IarWriter& a) { a.headerSize = 13, a.blockSize = 19; }, 0, -1},
         {"Y above X", [](IarWriter& a) { a.x = 1, a.y = 2; }, 0, -1},
         {"index above Y", [](IarWriter& a) { a.y = 1; }, 2, -1},
-        {"wrong magic", [](IarWriter& a) { a.magic = {'i', 'a', 'r', 'x'}; }, 0, -1},
+        {"wrong magic",
+         [](IarWriter& a) {
+             a.magic = {'i', 'a', 'r', 'x'};
+         },
+         0, -1},
         // Y = 3 accepts index 3, whose table slot is the first entry's header.
         {"index Y beyond the table", [](IarWriter& a) { a.x = 3, a.y = 3; }, 3, -1},
         // H + B wraps to 32 in 32 bits, where the table really is.
@@ -246,8 +251,8 @@ TEST(IarArchive, RefusesUnreadableFiles)
     Bytes whole = w.build();
     EXPECT_FALSE(zolib2::loadIarImage(dir.file("missing.iar").c_str(), 0));
     EXPECT_FALSE(zolib2::loadIarImage(dir.path().c_str(), 0));
-    for (std::size_t cut : {std::size_t{0}, std::size_t{11}, std::size_t{31}, std::size_t{35}, std::size_t{40},
-                            whole.size() - 1}) {
+    for (std::size_t cut : {std::size_t{0}, std::size_t{11}, std::size_t{31}, std::size_t{35},
+                            std::size_t{40}, whole.size() - 1}) {
         SCOPED_TRACE(cut);
         Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_FALSE(zolib2::loadIarImage(dir.write("cut.iar", part).c_str(), 0));
