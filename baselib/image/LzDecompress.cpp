@@ -1,5 +1,7 @@
 #include "baselib/image/LzDecompress.h"
 
+#include <cstring>
+
 namespace zolib2 {
 
 bool lzDecompress(const std::uint8_t* source, std::uint32_t sourceSize, std::uint8_t* destination,
@@ -123,11 +125,17 @@ bool lzDecompress(const std::uint8_t* source, std::uint32_t sourceSize, std::uin
         if (distance > static_cast<std::uint32_t>(out - destination) ||
             length > static_cast<std::uint32_t>(outEnd - out))
             goto done;
-        // Forward, one byte at a time: a distance below the length repeats
-        // the bytes this very copy has just written.
+        // Forward, as if one byte at a time: a distance below the length
+        // repeats the bytes this very copy has just written. From 8 bytes
+        // back, a block of 8 reads only bytes already written, so the result
+        // is the same.
         {
             const std::uint8_t* from = out - distance;
-            for (std::uint32_t k = 0; k < length; ++k)
+            std::uint32_t k = 0;
+            if (distance >= 8)
+                for (; k + 8 <= length; k += 8)
+                    std::memcpy(out + k, from + k, 8);
+            for (; k < length; ++k)
                 out[k] = from[k];
             out += length;
         }
