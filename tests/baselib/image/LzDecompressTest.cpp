@@ -212,8 +212,10 @@ TEST(LzCompress, RoundTrips)
         {"random", randomBytes(20000, 1)},
         {"random with far repeats",
          [] {
+             // 500 bytes repeated from 8000 back: long matches of the
+             // farthest distance range.
              Bytes b = randomBytes(9000, 2);
-             Bytes tail(b.begin() + 100, b.begin() + 600);
+             Bytes tail(b.begin() + 1000, b.begin() + 1500);
              b.insert(b.end(), tail.begin(), tail.end());
              return b;
          }()},
@@ -236,5 +238,6 @@ TEST(LzCompress, RoundTrips)
     // Runs shrink to a few tokens only through matches that overlap
     // themselves (distance 1, length up to 272).
     EXPECT_LT(lzCompress(Bytes(100000, 0x55)).size(), 100000u / 80);
+    EXPECT_LT(lzCompress(cases[4].data).size(), lzCompress(randomBytes(9000, 2)).size() + 20);
     EXPECT_LT(lzCompress(pictureLike(160, 120)).size(), 160u * 120 * 3 / 2);
 }
