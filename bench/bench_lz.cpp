@@ -155,6 +155,8 @@ BENCHMARK(BM_LoadZpg800x600);
 // The console report, remembering each benchmark's time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so the report can be filtered.
+    RatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
