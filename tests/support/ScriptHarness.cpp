@@ -15,6 +15,7 @@ ScriptHarness::ScriptHarness(const tools::ScenarioBuilder& scenario, Options opt
     // Every clock read moves on by 1 ms, so a step that schedules the next
     // one with delay 0 leaves it for the next pass instead of looping here.
     clock_.setAutoStep(1);
+    recorder_.setType(1, RecordingExecutor::Type::String);
     std::string path = dir_.write("test.xek5", scenario.build());
     if (!scenario_.open(path.c_str()))
         throw std::runtime_error("the assembled scenario does not open");

@@ -25,7 +25,8 @@ namespace velto::test {
 
 class ScriptHarness : public qor::DecoderListener {
 public:
-    // The recorder's command: each parameter is printed.
+    // The recorder's command: each parameter is printed, id 1 as a string,
+    // the others as integers.
     static constexpr std::uint16_t PrintCommand = 200;
 
     struct Options {
