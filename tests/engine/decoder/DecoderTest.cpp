@@ -1,6 +1,8 @@
 // The decoder's stepping, dispatch, pause, skip and stop, run headless.
 #include "tests/engine/decoder/Scripts.h"
 
+#include "baselib/loop/MessageQueue.h"
+#include "baselib/loop/TemplateEventMessage.h"
 #include "baselib/platform/FourCC.h"
 #include "baselib/stream/ByteArrayOutputStream.h"
 #include "baselib/stream/MemoryInputStream.h"
@@ -352,7 +354,7 @@ TEST(DecoderContext, ResetAbortsTheCommandAndLoadMovesThePosition)
     EXPECT_EQ(h.recorder().printed(), (Strings{"1", "3"}));
 }
 
-TEST(DecoderContext, SavedPositionOutsideTheCodeFailsTheLoad)
+TEST(DecoderContext, SavedPositionsAreCheckedAgainstTheCodeAndTheStackLimit)
 {
     ScenarioBuilder s;
     s.code().label("start");
@@ -361,17 +363,56 @@ TEST(DecoderContext, SavedPositionOutsideTheCodeFailsTheLoad)
     ScriptHarness h(s);
     qor::Decoder& d = h.decoder();
     const std::uint32_t size = h.scenario().getCodeImage()->size;
-    const std::uint32_t beyond[] = {size + 1, 0x7FFFFFFF};
-    for (std::uint32_t position : beyond) {
-        // "CoRd", position (label, distance), depth 0.
+    struct Case {
+        std::uint32_t position;
+        std::vector<std::uint32_t> returns;
+        bool loads;
+    };
+    const Case cases[] = {
+        {size, {0, size}, true},
+        {size + 1, {}, false},
+        {0x7FFFFFFF, {}, false},
+        {0, {size + 1}, false},
+        {0, std::vector<std::uint32_t>(64, 1), true},
+        {0, std::vector<std::uint32_t>(65, 1), false},
+    };
+    for (const Case& c : cases) {
+        // "CoRd", position as (label, distance), depth, the addresses.
         zolib2::ByteArrayOutputStream record;
         zolib2::writeInt32(record, zolib2::fourcc("CoRd"));
         zolib2::writeString(record, "start");
-        zolib2::writeInt32(record, position);
-        zolib2::writeInt32(record, 0);
+        zolib2::writeInt32(record, c.position);
+        zolib2::writeInt32(record, static_cast<std::uint32_t>(c.returns.size()));
+        for (std::uint32_t address : c.returns) {
+            zolib2::writeString(record, "");
+            zolib2::writeInt32(record, address);
+        }
         zolib2::MemoryInputStream in(record.data(), record.size());
-        EXPECT_FALSE(d.load(in)) << position;
+        d.reset();
+        EXPECT_EQ(d.load(in), c.loads) << c.position << " " << c.returns.size();
+        if (c.loads) {
+            EXPECT_EQ(d.getCodeReader().getReturnStack(), c.returns);
+        }
     }
+}
+
+TEST(DecoderPause, PauseEventsArriveAsPostedMessages)
+{
+    ScenarioBuilder s;
+    print(s.code(), {num(1)});
+    s.code().end();
+    ScriptHarness h(s);
+    using Message = zolib2::TemplateEventMessage<qor::PauseListener, qor::PauseEvent>;
+    h.decoder().start(0);
+    zolib2::MessageQueue::getInstance()->post(
+        new Message(&h.decoder(), {nullptr, qor::PauseEvent::Paused}, &qor::PauseListener::paused));
+    EXPECT_EQ(h.decoder().getState(), qor::Decoder::Running);
+    h.pump(5);
+    EXPECT_EQ(h.decoder().getState(), qor::Decoder::PausedBetweenCommands);
+    zolib2::MessageQueue::getInstance()->post(
+        new Message(&h.decoder(), {nullptr, qor::PauseEvent::Resumed}, &qor::PauseListener::resumed));
+    EXPECT_TRUE(h.run());
+    EXPECT_EQ(h.recorder().printed(), Strings{"1"});
 }
 
 TEST(DecoderRunUntilBlocked, OneRunStepsUntilBlockedButStillYields)
