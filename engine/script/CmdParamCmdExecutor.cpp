@@ -14,9 +14,10 @@ namespace {
 
 constexpr std::uint32_t RecordTag = zolib2::fourcc("CPCE");
 
+// Room for at most MaxReserved entries; a negative capacity reserves none.
 std::size_t reservation(int value)
 {
-    return static_cast<std::size_t>(std::clamp(value, 0, 100));
+    return static_cast<std::size_t>(std::clamp(value, 0, CmdParamCmdExecutor::MaxReserved));
 }
 
 } // namespace
