@@ -2,24 +2,47 @@
 
 #include "baselib/loop/PostToListeners.h"
 
-#include <iterator>
-
 namespace zolib2 {
 
 void MouseEventMessage::dispatch()
 {
-    using Operation = void (MouseListener::*)(const MouseEvent&);
-    // Indexed by the event kind.
-    static constexpr Operation operations[] = {
-        &MouseListener::mouseEntered,      &MouseListener::mouseExited,
-        &MouseListener::mouseClicked,      &MouseListener::mousePressed,
-        &MouseListener::mouseReleased,     &MouseListener::mouseRightClicked,
-        &MouseListener::mouseRightPressed, &MouseListener::mouseRightReleased,
-        &MouseListener::mouseMoved,        &MouseListener::mouseReserved,
-        &MouseListener::mouseWheelMoved,
-    };
-    if (event.kind >= 0 && event.kind < static_cast<int>(std::size(operations)))
-        (listener->*operations[event.kind])(event);
+    switch (event.kind) {
+    case MouseEvent::Entered:
+        listener->mouseEntered(event);
+        break;
+    case MouseEvent::Exited:
+        listener->mouseExited(event);
+        break;
+    case MouseEvent::Clicked:
+        listener->mouseClicked(event);
+        break;
+    case MouseEvent::Pressed:
+        listener->mousePressed(event);
+        break;
+    case MouseEvent::Released:
+        listener->mouseReleased(event);
+        break;
+    case MouseEvent::RightClicked:
+        listener->mouseRightClicked(event);
+        break;
+    case MouseEvent::RightPressed:
+        listener->mouseRightPressed(event);
+        break;
+    case MouseEvent::RightReleased:
+        listener->mouseRightReleased(event);
+        break;
+    case MouseEvent::Moved:
+        listener->mouseMoved(event);
+        break;
+    case MouseEvent::Reserved:
+        listener->mouseReserved(event);
+        break;
+    case MouseEvent::WheelMoved:
+        listener->mouseWheelMoved(event);
+        break;
+    default:
+        break;
+    }
 }
 
 void postMouseEvent(const std::vector<MouseListener*>& listeners, const MouseEvent& event)

@@ -23,7 +23,9 @@ public:
     std::uint32_t next();
 
     // Saved and restored as they are held: the words, then the index.
-    std::uint32_t state[StateSize];
+    // Zeroed although unused before seeding, so that a saved never-seeded
+    // generator writes the same bytes every time.
+    std::uint32_t state[StateSize] = {};
     int index = NeverSeeded;
 
 private:
