@@ -8,38 +8,17 @@
 #include "engine/script/RandomGenerator.h"
 #include "engine/script/VariableManager.h"
 #include "engine/script/XekReader.h"
-#include "tools/assembler/ScenarioBuilder.h"
+#include "tools/assembler/LoadedScenario.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
 using velto::tools::Expr;
 using velto::tools::Op;
 using velto::tools::ScenarioBuilder;
-
-// The scenario reader only opens files: the assembled scenario goes through
-// a temporary one.
-std::unique_ptr<qor::XekReader> openScenario(const ScenarioBuilder& s)
-{
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("bench_decoder_" + std::to_string(::getpid()) + ".xek5"))
-            .string();
-    if (!s.write(path))
-        throw std::runtime_error("cannot write " + path);
-    auto reader = std::make_unique<qor::XekReader>();
-    bool opened = reader->open(path.c_str());
-    std::remove(path.c_str());
-    if (!opened)
-        throw std::runtime_error("cannot open the scenario");
-    return reader;
-}
 
 // loop: rounds += 1 (command 16); x := (x * 3 + 7) % 1000 (16); jump loop (2).
 Expr nextX(int x)
@@ -69,17 +48,18 @@ ScenarioBuilder calculationLoop()
 }
 
 struct Script {
-    std::unique_ptr<qor::XekReader> scenario;
+    velto::tools::LoadedScenario loaded;
+    qor::XekReader& scenario;
     std::unique_ptr<qor::VariableManager> variables;
     qor::RandomGenerator random;
     std::unique_ptr<qor::Decoder> decoder;
     std::unique_ptr<qor::DecoderCmdExecutor> flow;
     std::unique_ptr<qor::CalcCmdExecutor> calc;
 
-    explicit Script(const ScenarioBuilder& s) : scenario(openScenario(s))
+    explicit Script(const ScenarioBuilder& s) : loaded(s), scenario(loaded.reader())
     {
-        variables = std::make_unique<qor::VariableManager>(*scenario);
-        decoder = std::make_unique<qor::Decoder>(scenario->getCodeImage(), variables.get(), scenario.get());
+        variables = std::make_unique<qor::VariableManager>(scenario);
+        decoder = std::make_unique<qor::Decoder>(scenario.getCodeImage(), variables.get(), &scenario);
         flow = std::make_unique<qor::DecoderCmdExecutor>();
         calc = std::make_unique<qor::CalcCmdExecutor>(variables.get(), &random);
         decoder->registerExecutor(flow.get());
@@ -122,13 +102,12 @@ void BM_ExpressionEvaluate(benchmark::State& state)
 {
     ScenarioBuilder s;
     int x = s.intVariable("x");
-    auto scenario = openScenario(s);
-    qor::VariableManager variables(*scenario);
+    velto::tools::LoadedScenario scenario(s);
+    qor::VariableManager variables(scenario.reader());
     qor::ExpressionEvaluator evaluator(variables);
     Expr e =
         state.range(0) == 0 ? nextX(x) : Expr::string("abc").then(Expr::string("abc")).op(Op::StringEqual);
-    std::vector<std::uint8_t> code = e.bytes();
-    code.push_back(0xFF);
+    const std::vector<std::uint8_t> code = e.terminated();
     const auto size = static_cast<std::uint32_t>(code.size());
     for (auto _ : state) {
         evaluator.setExpression(code.data(), size);

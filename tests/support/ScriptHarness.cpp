@@ -10,20 +10,19 @@ namespace velto::test {
 ScriptHarness::ScriptHarness(const tools::ScenarioBuilder& scenario) : ScriptHarness(scenario, Options{}) {}
 
 ScriptHarness::ScriptHarness(const tools::ScenarioBuilder& scenario, Options options)
-    : labels_(tools::ScenarioBuilder(scenario).code().labels()), recorder_({PrintCommand})
+    : labels_(tools::ScenarioBuilder(scenario).code().labels()), scenario_(scenario),
+      recorder_({PrintCommand})
 {
     // Every clock read moves on by 1 ms, so a step that schedules the next
     // one with delay 0 leaves it for the next pass instead of looping here.
     clock_.setAutoStep(1);
     recorder_.setType(1, RecordingExecutor::Type::String);
-    std::string path = dir_.write("test.xek5", scenario.build());
-    if (!scenario_.open(path.c_str()))
-        throw std::runtime_error("the assembled scenario does not open");
-    variables_ = std::make_unique<qor::VariableManager>(scenario_);
-    decoder_ = std::make_unique<qor::Decoder>(scenario_.getCodeImage(), variables_.get(), &scenario_);
+    qor::XekReader& reader = scenario_.reader();
+    variables_ = std::make_unique<qor::VariableManager>(reader);
+    decoder_ = std::make_unique<qor::Decoder>(reader.getCodeImage(), variables_.get(), &reader);
     decoderCommands_ = std::make_unique<qor::DecoderCmdExecutor>();
     calc_ = std::make_unique<qor::CalcCmdExecutor>(variables_.get(), &random_);
-    cmdParams_ = std::make_unique<qor::CmdParamCmdExecutor>(&scenario_, variables_.get());
+    cmdParams_ = std::make_unique<qor::CmdParamCmdExecutor>(&reader, variables_.get());
     if (options.coreExecutors) {
         decoder_->registerExecutor(decoderCommands_.get());
         decoder_->registerExecutor(calc_.get());

@@ -15,7 +15,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordedMessageBoxes.h"
 #include "tests/support/RecordingExecutor.h"
-#include "tests/support/TempDir.h"
+#include "tools/assembler/LoadedScenario.h"
 #include "tools/assembler/ScenarioBuilder.h"
 
 #include <memory>
@@ -54,7 +54,7 @@ public:
     std::optional<bool> normalEnd() const { return stopped_; }
     int passCount() const { return passes_; }
 
-    qor::XekReader& scenario() { return scenario_; }
+    qor::XekReader& scenario() { return scenario_.reader(); }
     qor::VariableManager& variables() { return *variables_; }
     qor::Decoder& decoder() { return *decoder_; }
     qor::CodeReader& reader() { return decoder_->getCodeReader(); }
@@ -74,8 +74,7 @@ private:
     std::vector<tools::CodeBuilder::Label> labels_;
     FakeClock clock_;
     RecordedMessageBoxes boxes_;
-    TempDir dir_;
-    qor::XekReader scenario_;
+    tools::LoadedScenario scenario_;
     std::unique_ptr<qor::VariableManager> variables_;
     qor::RandomGenerator random_;
     std::unique_ptr<qor::Decoder> decoder_;
