@@ -219,7 +219,8 @@ bool CmdParamCmdExecutor::validOffset(std::uint32_t offset, bool noneAllowed) co
     if (noneAllowed && offset == NoOffset)
         return true;
     const CodeImage* code = scenario_ ? scenario_->getCodeImage() : nullptr;
-    return code && offset < code->size;
+    // The end itself is a position the reader accepts.
+    return code && offset <= code->size;
 }
 
 bool CmdParamCmdExecutor::readFrame(zolib2::InputStream& in, Frame& frame) const

@@ -64,7 +64,8 @@ private:
     // Shows the script error and stops the script.
     void fail(const char* text);
     bool readFrame(zolib2::InputStream& in, Frame& frame) const;
-    // A saved offset must lie inside the code (or be NoOffset when allowed).
+    // A saved offset must lie within the code, its end included (or be
+    // NoOffset where allowed).
     bool validOffset(std::uint32_t offset, bool noneAllowed) const;
 
     XekReader* scenario_;

@@ -286,7 +286,7 @@ TEST(ParameterStackRecord, BrokenRecordsFailAndKeepTheStack)
     const Case cases[] = {
         {"version 9999", [](FrameFields& f) { f.version = 9999; }},
         {"101 arguments", [](FrameFields& f) { f.argumentCount = 101; }},
-        {"argument outside the code", [&](FrameFields& f) { f.argumentOffset = codeSize; }},
+        {"argument outside the code", [&](FrameFields& f) { f.argumentOffset = codeSize + 1; }},
         {"condition outside the code", [&](FrameFields& f) { f.condition = codeSize + 5; }},
         {"continue outside the code", [&](FrameFields& f) { f.continueOffset = 0x7FFFFFFF; }},
         {"kind 4", [](FrameFields& f) { f.kind = 4; }},
