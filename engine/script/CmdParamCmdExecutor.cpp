@@ -112,9 +112,13 @@ void CmdParamCmdExecutor::prepareCommand()
             last.kind = id - 3;
             last.target = reader_->readInt();
             break;
-        case 7:
-            last.continueOffset = static_cast<std::uint32_t>(reader_->readInt());
+        case 7: {
+            // An offset outside the code could not be jumped to, nor loaded
+            // back from a save: it counts as none.
+            auto offset = static_cast<std::uint32_t>(reader_->readInt());
+            last.continueOffset = validOffset(offset, true) ? offset : NoOffset;
             break;
+        }
         }
     }
     for (const Preparation& preparation : frame.preparations)

@@ -125,6 +125,23 @@ TEST(ParameterStack, ContinueOffsetHandlesOneArgumentAtATime)
     EXPECT_EQ(h.recorder().printed(), (Strings{"10", "20", "30", "-1 3"}));
 }
 
+TEST(ParameterStack, ContinueOffsetOutsideTheCodeCountsAsNone)
+{
+    ScenarioBuilder s;
+    int v = s.intVariable("v");
+    CodeBuilder& c = s.code();
+    c.command(PushParameterFrame, {{1, num(0)}, {2, num(10)}, {2, num(20)}});
+    c.command(PrepareParameters, {{1, num(0)}, {4, num(v)}, {7, num(0x100000)}});
+    c.command(TakeParameters);
+    print(c, {var(v)});
+    c.end();
+    ScriptHarness h(s);
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.recorder().printed(), Strings{"20"});
+    EXPECT_EQ(h.cmdParams().getFrames().at(0).preparations.at(0).continueOffset,
+              CmdParamCmdExecutor::NoOffset);
+}
+
 TEST(ParameterStack, EmptyStackStopsTheScriptWithAMessage)
 {
     struct Case {
