@@ -16,8 +16,8 @@ class XekReader;
 
 class AutoVariableManager : public ContextHolder {
 public:
-    // A push asks for more slots than this is clamped; no function needs more.
-    static constexpr int MaxLocalCount = 0x10000;
+    // A push that asks for more slots gets this many; no function needs more.
+    static constexpr int MaxLocalCount = 0x1000;
 
     struct Slot {
         enum Tag : std::uint32_t { Empty = 0, Integer = 1, String = 2 };

@@ -56,7 +56,7 @@ struct Harness {
 
 Expr increment(std::uint32_t variable)
 {
-    return Expr(Expr::intVariable(variable)).op(Op::PostIncrement);
+    return velto::tools::unary(Expr::intVariable(variable), Op::PostIncrement);
 }
 
 TEST(CodeReaderUnits, ShiftJisUnitsAndTheEnd)
