@@ -157,6 +157,9 @@ std::string App::buildCommandLine(const std::vector<std::string>& args)
         line.append(static_cast<size_t>(pending * 2), '\\');
         line += '"';
     }
+    // A closed empty pair at the very end would be lost: a separator keeps it.
+    if (!args.empty() && args.back().empty())
+        line += ' ';
     return line;
 }
 
