@@ -139,18 +139,16 @@ TEST_F(RegistryKeyTest, KeyPathsBecomeOneFileInsideTheRegistryFolder)
         }
 }
 
-TEST_F(RegistryKeyTest, AnUnwritableFolderFailsAndChangesNothing)
+TEST_F(RegistryKeyTest, AFailedWriteReportsFalseAndKeepsTheOldValue)
 {
     RegistryKey key;
     ASSERT_TRUE(key.create("K"));
     ASSERT_TRUE(key.setDword("v", 1));
-    const std::string folder = zolib2::platform::userConfigFolder() + "/registry/HKEY_CURRENT_USER";
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    bool refused = !key.setDword("v", 2);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes anywhere";
-    EXPECT_TRUE(refused);
+    // A folder in place of the key file: no rename can replace it.
+    const std::string file = KeyStore::fileFor("HKEY_CURRENT_USER", "K");
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    EXPECT_FALSE(key.setDword("v", 2));
     std::uint32_t value = 0;
     EXPECT_TRUE(key.queryDword("v", &value));
     EXPECT_EQ(value, 1u);
