@@ -104,6 +104,15 @@ void post(NativeWindow* w, unsigned message, WPARAM wParam, LPARAM lParam)
     state().pending.push_back(WindowMessage{w, message, wParam, lParam});
 }
 
+// Characters made from a key message come next, before later input, as the
+// translation happens while that input still waits.
+void postNext(NativeWindow* w, size_t position, unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    auto& pending = state().pending;
+    pending.insert(pending.begin() + static_cast<std::ptrdiff_t>(std::min(position, pending.size())),
+                   WindowMessage{w, message, wParam, lParam});
+}
+
 struct KeyPair {
     SDL_Keycode sdl;
     unsigned vk;
@@ -613,7 +622,8 @@ bool translateMessage(const WindowMessage& message)
     case VK_BACK:
     case VK_TAB:
     case VK_ESCAPE:
-        post(message.window, WM_CHAR, message.wParam, message.lParam);
+        if (NativeWindow* w = findWindow(message.window))
+            postNext(w, 0, WM_CHAR, message.wParam, message.lParam);
         return true;
     default:
         return false;
@@ -631,8 +641,10 @@ LRESULT defWindowProc(WindowHandle window, unsigned message, WPARAM wParam, LPAR
             postMessage(window, WM_CLOSE, 0, 0);
         break;
     case WM_IME_CHAR:
-        postMessage(window, WM_CHAR, (wParam >> 8) & 0xFF, 1);
-        postMessage(window, WM_CHAR, wParam & 0xFF, 1);
+        if (NativeWindow* w = findWindow(window)) {
+            postNext(w, 0, WM_CHAR, (wParam >> 8) & 0xFF, 1);
+            postNext(w, 1, WM_CHAR, wParam & 0xFF, 1);
+        }
         break;
     case WM_PAINT:
         if (NativeWindow* w = findWindow(window))
