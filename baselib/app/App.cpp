@@ -8,7 +8,10 @@
 namespace zolib2 {
 namespace {
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool isLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 } // namespace
 
@@ -68,7 +71,10 @@ bool App::processPendingMessages()
     return true;
 }
 
-bool App::drainMessages() { return processPendingMessages(); }
+bool App::drainMessages()
+{
+    return processPendingMessages();
+}
 
 bool App::pumpMessagesUntil(int waitMs)
 {

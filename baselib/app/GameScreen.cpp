@@ -74,7 +74,10 @@ void GameScreen::onDestroy()
     screen_.reset();
 }
 
-bool GameScreen::isFullScreen() const { return screen_ ? screen_->isFullScreen() : fullScreen_; }
+bool GameScreen::isFullScreen() const
+{
+    return screen_ ? screen_->isFullScreen() : fullScreen_;
+}
 
 void GameScreen::setFullScreen(bool full)
 {
@@ -102,6 +105,9 @@ void GameScreen::endPresent()
         screen_->endPresent();
 }
 
-int GameScreen::wantsWholeFramePresent() const { return screen_ ? screen_->wantsWholeFramePresent() : 0; }
+int GameScreen::wantsWholeFramePresent() const
+{
+    return screen_ ? screen_->wantsWholeFramePresent() : 0;
+}
 
 } // namespace zolib2

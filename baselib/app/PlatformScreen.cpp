@@ -10,7 +10,10 @@ PlatformScreen::PlatformScreen(WindowHandle window, std::int32_t width, std::int
 {
 }
 
-PlatformScreen::~PlatformScreen() { leaveFullScreen(); }
+PlatformScreen::~PlatformScreen()
+{
+    leaveFullScreen();
+}
 
 bool PlatformScreen::setMode(bool full, int mode)
 {
@@ -22,7 +25,10 @@ bool PlatformScreen::setMode(bool full, int mode)
     return true;
 }
 
-void PlatformScreen::restoreWindowMode() { leaveFullScreen(); }
+void PlatformScreen::restoreWindowMode()
+{
+    leaveFullScreen();
+}
 
 bool PlatformScreen::setFullScreen(bool full)
 {
@@ -34,11 +40,14 @@ bool PlatformScreen::setFullScreen(bool full)
 
 void PlatformScreen::blitRect(const ImageBRGB& backBuffer, int x, int y, int w, int h)
 {
-    platform::presentBgr24(window_, backBuffer.data, backBuffer.pitch, backBuffer.width, backBuffer.height, x, y,
-                           w, h);
+    platform::presentBgr24(window_, backBuffer.data, backBuffer.pitch, backBuffer.width, backBuffer.height, x,
+                           y, w, h);
 }
 
-void PlatformScreen::blitAll(const ImageBRGB& backBuffer) { blitRect(backBuffer, 0, 0, width_, height_); }
+void PlatformScreen::blitAll(const ImageBRGB& backBuffer)
+{
+    blitRect(backBuffer, 0, 0, width_, height_);
+}
 
 void PlatformScreen::paint(const ImageBRGB& backBuffer)
 {
@@ -110,7 +119,8 @@ bool PlatformScreen::enterFullScreen()
     savedRight_ = x + w;
     savedBottom_ = y + h;
     savedStyle_ = style;
-    platform::setWindowStyle(window_, platform::WS_POPUP | platform::WS_CLIPSIBLINGS | platform::WS_CLIPCHILDREN);
+    platform::setWindowStyle(window_,
+                             platform::WS_POPUP | platform::WS_CLIPSIBLINGS | platform::WS_CLIPCHILDREN);
     platform::setWindowTopmost(window_, true);
     fullScreen_ = true;
     displayWidth_ = mode.width;
@@ -126,7 +136,8 @@ void PlatformScreen::leaveFullScreen()
     platform::leaveFullScreenMode(window_);
     platform::setWindowStyle(window_, savedStyle_);
     platform::setWindowTopmost(window_, false);
-    platform::setWindowRect(window_, savedLeft_, savedTop_, savedRight_ - savedLeft_, savedBottom_ - savedTop_);
+    platform::setWindowRect(window_, savedLeft_, savedTop_, savedRight_ - savedLeft_,
+                            savedBottom_ - savedTop_);
 }
 
 } // namespace zolib2

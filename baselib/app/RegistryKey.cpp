@@ -21,9 +21,15 @@ bool RegistryKey::openKey(const std::string& subKey, RegistryRoot root, bool cre
     return open_;
 }
 
-bool RegistryKey::open(const std::string& subKey, RegistryRoot root) { return openKey(subKey, root, false); }
+bool RegistryKey::open(const std::string& subKey, RegistryRoot root)
+{
+    return openKey(subKey, root, false);
+}
 
-bool RegistryKey::create(const std::string& subKey, RegistryRoot root) { return openKey(subKey, root, true); }
+bool RegistryKey::create(const std::string& subKey, RegistryRoot root)
+{
+    return openKey(subKey, root, true);
+}
 
 bool RegistryKey::queryString(const std::string& name, char* buffer, std::size_t bufferSize) const
 {

@@ -40,11 +40,20 @@ void Window::destroy()
     handle_ = nullptr;
 }
 
-bool Window::show(int command) { return platform::showWindow(handle_, command); }
+bool Window::show(int command)
+{
+    return platform::showWindow(handle_, command);
+}
 
-void Window::addListener(Win32WindowListener* listener) { listeners_.insert(listeners_.begin(), listener); }
+void Window::addListener(Win32WindowListener* listener)
+{
+    listeners_.insert(listeners_.begin(), listener);
+}
 
-void Window::removeListener(Win32WindowListener* listener) { std::erase(listeners_, listener); }
+void Window::removeListener(Win32WindowListener* listener)
+{
+    std::erase(listeners_, listener);
+}
 
 unsigned Window::registerClass(platform::WindowClass windowClass)
 {

@@ -50,8 +50,9 @@ int showDialog(const std::string& text, const std::string& title, unsigned style
     default:
         break;
     }
-    SDL_MessageBoxData data{flags,        nullptr, title.c_str(), text.c_str(), static_cast<int>(buttons.size()),
-                            buttons.data(), nullptr};
+    SDL_MessageBoxData data{
+        flags,          nullptr, title.c_str(), text.c_str(), static_cast<int>(buttons.size()),
+        buttons.data(), nullptr};
     int answer = -1;
     if (SDL_ShowMessageBox(&data, &answer) != 0) {
         std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
@@ -65,6 +66,9 @@ int showDialog(const std::string& text, const std::string& title, unsigned style
 
 } // namespace
 
-void installMessageBoxDialogs() { setMessageBoxPresenter(showDialog); }
+void installMessageBoxDialogs()
+{
+    setMessageBoxPresenter(showDialog);
+}
 
 } // namespace zolib2::platform

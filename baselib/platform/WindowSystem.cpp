@@ -361,7 +361,9 @@ void translate(const SDL_Event& e)
         // Every second press of a run counts as the double click, as a third
         // press starts a new pair.
         bool dbl = down && (w->classStyle & CS_DBLCLKS) && e.button.clicks >= 2 && e.button.clicks % 2 == 0;
-        unsigned base = flag == MK_LBUTTON ? WM_LBUTTONDOWN : flag == MK_RBUTTON ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+        unsigned base = flag == MK_LBUTTON   ? WM_LBUTTONDOWN
+                        : flag == MK_RBUTTON ? WM_RBUTTONDOWN
+                                             : WM_MBUTTONDOWN;
         unsigned message = !down ? base + 1 : dbl ? base + 2 : base;
         post(w, message, mouseKeyFlags(), makePointParam(e.button.x, e.button.y));
         break;
@@ -373,8 +375,8 @@ void translate(const SDL_Event& e)
         int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         int wx = 0, wy = 0;
         SDL_GetWindowPosition(w->sdl, &wx, &wy);
-        WPARAM wParam = (static_cast<WPARAM>(static_cast<std::uint16_t>(notches * WHEEL_DELTA)) << 16) |
-                        mouseKeyFlags();
+        WPARAM wParam =
+            (static_cast<WPARAM>(static_cast<std::uint16_t>(notches * WHEEL_DELTA)) << 16) | mouseKeyFlags();
         post(w, WM_MOUSEWHEEL, wParam, makePointParam(e.wheel.mouseX + wx, e.wheel.mouseY + wy));
         break;
     }
@@ -423,7 +425,10 @@ unsigned registerWindowClass(const WindowClass& windowClass)
     return static_cast<unsigned>(classes.size());
 }
 
-bool unregisterWindowClass(const std::string& className) { return state().classes.erase(className) > 0; }
+bool unregisterWindowClass(const std::string& className)
+{
+    return state().classes.erase(className) > 0;
+}
 
 WindowHandle createWindow(const CreateWindowParams& params)
 {
@@ -474,7 +479,10 @@ bool destroyWindow(WindowHandle window)
     return true;
 }
 
-bool isWindow(WindowHandle window) { return findWindow(window) != nullptr; }
+bool isWindow(WindowHandle window)
+{
+    return findWindow(window) != nullptr;
+}
 
 bool showWindow(WindowHandle window, int command)
 {
@@ -692,7 +700,8 @@ bool peekMessage(WindowMessage* message, bool remove)
 bool enumDisplayMode(int index, DisplayMode* mode)
 {
     SDL_DisplayMode m{};
-    if (index < 0 || !ensureVideo() || index >= SDL_GetNumDisplayModes(0) || SDL_GetDisplayMode(0, index, &m) != 0)
+    if (index < 0 || !ensureVideo() || index >= SDL_GetNumDisplayModes(0) ||
+        SDL_GetDisplayMode(0, index, &m) != 0)
         return false;
     *mode = DisplayMode{m.w, m.h, static_cast<int>(SDL_BITSPERPIXEL(m.format)), m.refresh_rate};
     return true;
@@ -907,8 +916,8 @@ void key(WindowHandle window, unsigned virtualKey, bool pressed, bool repeat, bo
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.sym = keycodeOf(virtualKey);
     e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
-    e.key.keysym.mod = static_cast<Uint16>((alt ? KMOD_LALT : 0) | (shift ? KMOD_LSHIFT : 0) |
-                                           (control ? KMOD_LCTRL : 0));
+    e.key.keysym.mod =
+        static_cast<Uint16>((alt ? KMOD_LALT : 0) | (shift ? KMOD_LSHIFT : 0) | (control ? KMOD_LCTRL : 0));
     push(e);
 }
 
@@ -926,9 +935,15 @@ void focus(WindowHandle window, bool gained)
     windowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
 }
 
-void close(WindowHandle window) { windowEvent(window, SDL_WINDOWEVENT_CLOSE); }
+void close(WindowHandle window)
+{
+    windowEvent(window, SDL_WINDOWEVENT_CLOSE);
+}
 
-void exposed(WindowHandle window) { windowEvent(window, SDL_WINDOWEVENT_EXPOSED); }
+void exposed(WindowHandle window)
+{
+    windowEvent(window, SDL_WINDOWEVENT_EXPOSED);
+}
 
 } // namespace synthetic
 

@@ -22,22 +22,22 @@ using WindowProcedure = LRESULT (*)(WindowHandle window, unsigned message, WPARA
 // Message numbers are our own; only their meaning follows the usual ones.
 enum WindowMessageId : unsigned {
     WM_NULL = 0,
-    WM_CREATE = 1,  // sent by createWindow; lParam = const CreateWindowParams*; -1 refuses
-    WM_DESTROY = 2, // sent by destroyWindow while the window still exists
-    WM_NCDESTROY = 3, // the last message a window receives
-    WM_CLOSE = 4,     // the player asked to close; the default destroys the window
-    WM_QUIT = 5,      // wParam = exit code; never dispatched to a window
-    WM_PAINT = 6,     // the window's picture was lost and must be drawn again
+    WM_CREATE = 1,      // sent by createWindow; lParam = const CreateWindowParams*; -1 refuses
+    WM_DESTROY = 2,     // sent by destroyWindow while the window still exists
+    WM_NCDESTROY = 3,   // the last message a window receives
+    WM_CLOSE = 4,       // the player asked to close; the default destroys the window
+    WM_QUIT = 5,        // wParam = exit code; never dispatched to a window
+    WM_PAINT = 6,       // the window's picture was lost and must be drawn again
     WM_ACTIVATEAPP = 7, // wParam = 1 when activated, 0 when deactivated
     WM_SETFOCUS = 8,    // wParam = the window that lost the focus, or 0
     WM_KILLFOCUS = 9,   // wParam = the window that receives the focus, or 0
     WM_KEYDOWN = 10,    // wParam = virtual key; lParam bit 30 = was down, bit 29 = Alt
     WM_KEYUP = 11,
-    WM_CHAR = 12, // wParam = one code page 932 byte
+    WM_CHAR = 12,       // wParam = one code page 932 byte
     WM_SYSKEYDOWN = 13, // a key pressed with Alt held, or F10
     WM_SYSKEYUP = 14,
     WM_SYSCHAR = 15,
-    WM_IME_CHAR = 16, // wParam = a two-byte code page 932 character (lead << 8 | trail)
+    WM_IME_CHAR = 16,  // wParam = a two-byte code page 932 character (lead << 8 | trail)
     WM_MOUSEMOVE = 17, // lParam = client x (low 16 bits) and y (high); wParam = MK_ flags
     WM_LBUTTONDOWN = 18,
     WM_LBUTTONUP = 19,
@@ -124,8 +124,14 @@ constexpr LPARAM makePointParam(int x, int y)
     return static_cast<LPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
                                static_cast<std::uint32_t>(x & 0xFFFF));
 }
-constexpr int pointParamX(LPARAM lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
-constexpr int pointParamY(LPARAM lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
+constexpr int pointParamX(LPARAM lParam)
+{
+    return static_cast<std::int16_t>(lParam & 0xFFFF);
+}
+constexpr int pointParamY(LPARAM lParam)
+{
+    return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF);
+}
 
 // Registers a class; 0 when the name is taken or the video system is missing.
 unsigned registerWindowClass(const WindowClass& windowClass);

@@ -41,7 +41,10 @@ void Component::addWatcher(ComponentWatcher* watcher)
         watchers().push_back(watcher);
 }
 
-void Component::removeWatcher(ComponentWatcher* watcher) { std::erase(watchers(), watcher); }
+void Component::removeWatcher(ComponentWatcher* watcher)
+{
+    std::erase(watchers(), watcher);
+}
 
 void Component::paint(Image&) {}
 
@@ -72,7 +75,8 @@ void Component::setBoundsRect(const Rect& rect)
 {
     Rect old = bounds_;
     bounds_ = rect;
-    invalidateGeometryChange(old.x - rect.x, old.y - rect.y, old.width - rect.width, old.height - rect.height);
+    invalidateGeometryChange(old.x - rect.x, old.y - rect.y, old.width - rect.width,
+                             old.height - rect.height);
 }
 
 void Component::setLocationAndSize(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
@@ -389,8 +393,8 @@ void Component::paintTree(Image& target, Component*& paintFrom)
     const Rect clip{target.clipX, target.clipY, target.clipWidth, target.clipHeight};
     target.originX += x_;
     target.originY += y_;
-    Rect narrowed =
-        clip.intersect(Rect{bounds_.x + target.originX, bounds_.y + target.originY, bounds_.width, bounds_.height});
+    Rect narrowed = clip.intersect(
+        Rect{bounds_.x + target.originX, bounds_.y + target.originY, bounds_.width, bounds_.height});
     target.setClip(narrowed.x, narrowed.y, std::max(narrowed.width, 0), std::max(narrowed.height, 0));
     if (!paintFrom && !narrowed.isEmpty())
         paint(target);
@@ -407,7 +411,8 @@ void Component::paintTree(Image& target, Component*& paintFrom)
 
 void Component::paintTo(Image& target, Component* paintFrom)
 {
-    Rect clip{target.clipX - target.originX, target.clipY - target.originY, target.clipWidth, target.clipHeight};
+    Rect clip{target.clipX - target.originX, target.clipY - target.originY, target.clipWidth,
+              target.clipHeight};
     Component* from = paintFrom;
     if (!from) {
         bool passed = false;

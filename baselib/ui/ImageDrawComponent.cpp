@@ -9,8 +9,8 @@ namespace zolib2 {
 
 void drawAt(Image& target, const Image& source, int x, int y)
 {
-    target.draw(source, x - source.originX, y - source.originY, -source.originX, -source.originY, source.width,
-                source.height);
+    target.draw(source, x - source.originX, y - source.originY, -source.originX, -source.originY,
+                source.width, source.height);
 }
 
 void drawBlendAt(Image& target, const Image& source, int x, int y, int opacity)

@@ -74,7 +74,8 @@ private:
     std::int32_t pendingPivotX_ = 0;
     std::int32_t pendingPivotY_ = 0;
     std::int32_t pendingAngle_ = 0;
-    std::int32_t imagePendingMask_ = 0; // 1 image, 2 alpha, 4 scaleX, 8 scaleY, 16 pivotX, 32 pivotY, 64 angle
+    std::int32_t imagePendingMask_ =
+        0; // 1 image, 2 alpha, 4 scaleX, 8 scaleY, 16 pivotX, 32 pivotY, 64 angle
     std::int32_t hitAlphaThreshold_ = 0;
     Rect drawRect_;
     double radians_ = 0;

@@ -9,15 +9,13 @@
 namespace zolib2 {
 namespace {
 
-template <typename Listener>
-void addUnique(std::vector<Listener*>& list, Listener* listener)
+template <typename Listener> void addUnique(std::vector<Listener*>& list, Listener* listener)
 {
     if (listener && std::find(list.begin(), list.end(), listener) == list.end())
         list.push_back(listener);
 }
 
-template <typename Listener>
-void removeFirst(std::vector<Listener*>& list, Listener* listener)
+template <typename Listener> void removeFirst(std::vector<Listener*>& list, Listener* listener)
 {
     auto it = std::find(list.begin(), list.end(), listener);
     if (it != list.end())
@@ -38,7 +36,10 @@ InputableComponent* InputableComponent::inputableParent() const
     return dynamic_cast<InputableComponent*>(parent_);
 }
 
-bool InputableComponent::containsPoint(std::int32_t, std::int32_t) { return true; }
+bool InputableComponent::containsPoint(std::int32_t, std::int32_t)
+{
+    return true;
+}
 
 bool InputableComponent::setMouseCapture(InputableComponent* component)
 {
@@ -98,9 +99,15 @@ void InputableComponent::transferFocus()
         parent->reassignFocus(this);
 }
 
-bool InputableComponent::interceptKeyEvent(const KeyEvent&) { return false; }
+bool InputableComponent::interceptKeyEvent(const KeyEvent&)
+{
+    return false;
+}
 
-bool InputableComponent::acceptKeyEvent(const KeyEvent&) { return true; }
+bool InputableComponent::acceptKeyEvent(const KeyEvent&)
+{
+    return true;
+}
 
 void InputableComponent::setImePosition(std::int32_t x, std::int32_t y)
 {
@@ -108,12 +115,30 @@ void InputableComponent::setImePosition(std::int32_t x, std::int32_t y)
         parent->setImePosition(x + x_, y + y_);
 }
 
-void InputableComponent::addMouseListener(MouseListener* listener) { addUnique(mouseListeners_, listener); }
-void InputableComponent::removeMouseListener(MouseListener* listener) { removeFirst(mouseListeners_, listener); }
-void InputableComponent::addKeyListener(KeyListener* listener) { addUnique(keyListeners_, listener); }
-void InputableComponent::removeKeyListener(KeyListener* listener) { removeFirst(keyListeners_, listener); }
-void InputableComponent::addFocusListener(FocusListener* listener) { addUnique(focusListeners_, listener); }
-void InputableComponent::removeFocusListener(FocusListener* listener) { removeFirst(focusListeners_, listener); }
+void InputableComponent::addMouseListener(MouseListener* listener)
+{
+    addUnique(mouseListeners_, listener);
+}
+void InputableComponent::removeMouseListener(MouseListener* listener)
+{
+    removeFirst(mouseListeners_, listener);
+}
+void InputableComponent::addKeyListener(KeyListener* listener)
+{
+    addUnique(keyListeners_, listener);
+}
+void InputableComponent::removeKeyListener(KeyListener* listener)
+{
+    removeFirst(keyListeners_, listener);
+}
+void InputableComponent::addFocusListener(FocusListener* listener)
+{
+    addUnique(focusListeners_, listener);
+}
+void InputableComponent::removeFocusListener(FocusListener* listener)
+{
+    removeFirst(focusListeners_, listener);
+}
 
 void InputableComponent::fireMouseEvent(const MouseEvent& event)
 {
@@ -127,7 +152,10 @@ void InputableComponent::fireKeyEvent(const KeyEvent& event)
         postKeyEvent(keyListeners_, event);
 }
 
-void InputableComponent::fireFocusEvent(const FocusEvent& event) { postFocusEvent(focusListeners_, event); }
+void InputableComponent::fireFocusEvent(const FocusEvent& event)
+{
+    postFocusEvent(focusListeners_, event);
+}
 
 InputableComponent* InputableComponent::findMouseTarget(std::int32_t x, std::int32_t y, std::int32_t* localX,
                                                         std::int32_t* localY)

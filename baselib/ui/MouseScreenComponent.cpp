@@ -5,7 +5,10 @@
 namespace zolib2 {
 namespace {
 
-bool repeatBit(LPARAM lParam) { return (static_cast<std::uint32_t>(lParam) >> 30) & 1; }
+bool repeatBit(LPARAM lParam)
+{
+    return (static_cast<std::uint32_t>(lParam) >> 30) & 1;
+}
 
 } // namespace
 
@@ -14,7 +17,10 @@ MouseScreenComponent::MouseScreenComponent(GameScreen& window) : ScreenComponent
     window.addListener(this);
 }
 
-MouseScreenComponent::~MouseScreenComponent() { gameScreen_->removeListener(this); }
+MouseScreenComponent::~MouseScreenComponent()
+{
+    gameScreen_->removeListener(this);
+}
 
 LRESULT MouseScreenComponent::handleWindowMessage(WindowHandle window, unsigned message, WPARAM wParam,
                                                   LPARAM lParam, bool& handled)
@@ -95,7 +101,8 @@ InputableComponent* MouseScreenComponent::pointerTarget(std::int32_t x, std::int
 }
 
 void MouseScreenComponent::send(InputableComponent* target, std::int32_t kind, std::int32_t modifiers,
-                                std::int32_t x, std::int32_t y, std::int32_t clickCount, std::int32_t wheelDelta)
+                                std::int32_t x, std::int32_t y, std::int32_t clickCount,
+                                std::int32_t wheelDelta)
 {
     MouseEvent event;
     event.source = target;
@@ -116,7 +123,8 @@ void MouseScreenComponent::onButtonDown(Button button, bool doubleClick, std::in
     if (!target)
         return;
     bool left = button == Button::Left;
-    send(target, left ? MouseEvent::Pressed : MouseEvent::RightPressed, modifiers, lx, ly, doubleClick ? 2 : 1, 0);
+    send(target, left ? MouseEvent::Pressed : MouseEvent::RightPressed, modifiers, lx, ly,
+         doubleClick ? 2 : 1, 0);
     (left ? leftPressTarget_ : rightPressTarget_) = target;
 }
 
@@ -197,7 +205,10 @@ void MouseScreenComponent::releaseMouseCapture(InputableComponent* component)
     updateRollover(hit, lastModifiers_, lx, ly);
 }
 
-bool MouseScreenComponent::hasFocus() { return visible_ && keyEnabled_ && windowFocused_; }
+bool MouseScreenComponent::hasFocus()
+{
+    return visible_ && keyEnabled_ && windowFocused_;
+}
 
 void MouseScreenComponent::setImePosition(std::int32_t x, std::int32_t y)
 {

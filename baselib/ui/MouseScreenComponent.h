@@ -32,15 +32,17 @@ public:
 private:
     enum class Button { Left, Right };
 
-    InputableComponent* pointerTarget(std::int32_t x, std::int32_t y, std::int32_t* localX, std::int32_t* localY);
+    InputableComponent* pointerTarget(std::int32_t x, std::int32_t y, std::int32_t* localX,
+                                      std::int32_t* localY);
     void send(InputableComponent* target, std::int32_t kind, std::int32_t modifiers, std::int32_t x,
               std::int32_t y, std::int32_t clickCount, std::int32_t wheelDelta);
-    void onButtonDown(Button button, bool doubleClick, std::int32_t x, std::int32_t y, std::int32_t modifiers);
+    void onButtonDown(Button button, bool doubleClick, std::int32_t x, std::int32_t y,
+                      std::int32_t modifiers);
     void onButtonUp(Button button, std::int32_t x, std::int32_t y, std::int32_t modifiers);
     void onMouseWheel(std::int32_t x, std::int32_t y, std::int32_t modifiers, std::int32_t delta);
     void onMouseMove(std::int32_t x, std::int32_t y, std::int32_t modifiers);
-    InputableComponent* trackMouse(std::int32_t modifiers, std::int32_t x, std::int32_t y, std::int32_t* localX,
-                                   std::int32_t* localY);
+    InputableComponent* trackMouse(std::int32_t modifiers, std::int32_t x, std::int32_t y,
+                                   std::int32_t* localX, std::int32_t* localY);
     void updateRollover(InputableComponent* target, std::int32_t modifiers, std::int32_t x, std::int32_t y);
     void routeKey(std::int32_t kind, WPARAM code, bool repeat);
     void onSetFocus(WindowHandle window, WindowHandle previous);

@@ -20,20 +20,22 @@ struct Rect {
     }
     bool containsRect(const Rect& r) const
     {
-        return contains(r.x, r.y) && r.x + r.width >= x && r.x + r.width <= x + width && r.y + r.height >= y &&
-               r.y + r.height <= y + height;
+        return contains(r.x, r.y) && r.x + r.width >= x && r.x + r.width <= x + width &&
+               r.y + r.height >= y && r.y + r.height <= y + height;
     }
     // May come out empty (zero or negative size).
     Rect intersect(const Rect& r) const
     {
         std::int32_t left = std::max(x, r.x), top = std::max(y, r.y);
-        return Rect{left, top, std::min(x + width, r.x + r.width) - left, std::min(y + height, r.y + r.height) - top};
+        return Rect{left, top, std::min(x + width, r.x + r.width) - left,
+                    std::min(y + height, r.y + r.height) - top};
     }
     // The bounding box of both, empty ones included.
     Rect unite(const Rect& r) const
     {
         std::int32_t left = std::min(x, r.x), top = std::min(y, r.y);
-        return Rect{left, top, std::max(x + width, r.x + r.width) - left, std::max(y + height, r.y + r.height) - top};
+        return Rect{left, top, std::max(x + width, r.x + r.width) - left,
+                    std::max(y + height, r.y + r.height) - top};
     }
     bool operator==(const Rect&) const = default;
 };

@@ -13,7 +13,10 @@ ScreenComponent::ScreenComponent(GameScreen& gameScreen) : gameScreen_(&gameScre
     Component::addWatcher(this);
 }
 
-ScreenComponent::~ScreenComponent() { Component::removeWatcher(this); }
+ScreenComponent::~ScreenComponent()
+{
+    Component::removeWatcher(this);
+}
 
 void ScreenComponent::addDirtyRect(const Rect& rect, Component* paintFrom)
 {

@@ -41,7 +41,10 @@ const SplitCase splitCases[] = {
     // 0x81 0x20: the second byte is no separator.
     {"TrailByteBlank", "\x81\x20z", {"\x81\x20z"}},
     // A single-byte katakana (0xB1) is no lead byte: the quote after it counts.
-    {"HalfWidthKanaThenQuote", "\xB1\"a b\"", {"\xB1" "a b"}},
+    {"HalfWidthKanaThenQuote",
+     "\xB1\"a b\"",
+     {"\xB1"
+      "a b"}},
 };
 
 class CommandLineSplit : public testing::TestWithParam<SplitCase> {};
@@ -53,9 +56,14 @@ TEST_P(CommandLineSplit, SplitsByTheWindowsRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineSplit, testing::ValuesIn(splitCases),
-                         [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SplitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-TEST(CommandLine, NullLineGivesNoArguments) { EXPECT_TRUE(zolib2::App::parseCommandLine(nullptr).empty()); }
+TEST(CommandLine, NullLineGivesNoArguments)
+{
+    EXPECT_TRUE(zolib2::App::parseCommandLine(nullptr).empty());
+}
 
 TEST(CommandLine, BuiltLineSplitsBackIntoTheSameArguments)
 {

@@ -86,9 +86,9 @@ TEST(RealWindowSmoke, PresentsAKnownFrameAndReadsItBack)
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string log = testing::TempDir() + "velto-real-window.log";
     // X libraries keep allocations until exit; their leaks are not ours.
-    const std::string command = launcher +
-                                "env VELTO_REAL_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 '" +
-                                self + "' --gtest_filter=RealWindowSmoke.* > '" + log + "' 2>&1";
+    const std::string command =
+        launcher + "env VELTO_REAL_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 '" + self +
+        "' --gtest_filter=RealWindowSmoke.* > '" + log + "' 2>&1";
     int status = std::system(command.c_str());
     std::ifstream in(log);
     std::stringstream output;

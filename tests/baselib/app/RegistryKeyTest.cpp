@@ -115,8 +115,8 @@ TEST_F(RegistryKeyTest, StringsAreAlwaysTerminatedAndNeverTruncated)
 TEST_F(RegistryKeyTest, KeyPathsBecomeOneFileInsideTheRegistryFolder)
 {
     const std::string folder = zolib2::platform::userConfigFolder() + "/registry/HKEY_CURRENT_USER/";
-    const char* paths[] = {"..\\..\\..\\etc\\passwd", "../../x", "/abs/path", ".", "..", "\x83\x5C\\\x95\x5C",
-                           "a%2Fb", ""};
+    const char* paths[] = {"..\\..\\..\\etc\\passwd", "../../x", "/abs/path", ".", "..",
+                           "\x83\x5C\\\x95\x5C",      "a%2Fb",   ""};
     std::set<std::string> files;
     for (const char* path : paths) {
         std::string file = KeyStore::fileFor("HKEY_CURRENT_USER", path);
@@ -127,8 +127,8 @@ TEST_F(RegistryKeyTest, KeyPathsBecomeOneFileInsideTheRegistryFolder)
         files.insert(name);
     }
     EXPECT_EQ(files.size(), std::size(paths)) << "distinct paths stay distinct";
-    EXPECT_EQ(KeyStore::fileFor("HKEY_CURRENT_USER", std::string(600, 'A')).size() - folder.size(),
-              197u + 4u) << "long names are cut and hashed";
+    EXPECT_EQ(KeyStore::fileFor("HKEY_CURRENT_USER", std::string(600, 'A')).size() - folder.size(), 197u + 4u)
+        << "long names are cut and hashed";
 
     RegistryKey key;
     ASSERT_TRUE(key.create("..\\..\\escape"));

@@ -1,7 +1,7 @@
+#include "baselib/app/Window.h"
 #include "baselib/app/App.h"
 #include "baselib/app/GameScreen.h"
 #include "baselib/app/PlatformScreen.h"
-#include "baselib/app/Window.h"
 #include "baselib/image/ImageBRGB.h"
 #include "baselib/platform/VirtualKeys.h"
 #include "baselib/platform/WindowSystem.h"
@@ -127,7 +127,10 @@ MainFrameSettings frameSettings(const std::string& className, int width = 320, i
 
 class TestApp : public App {
 public:
-    TestApp(const char* cmdLine, MainFrameSettings settings) : App(nullptr, cmdLine, SW_SHOW, "test"), settings_(settings) {}
+    TestApp(const char* cmdLine, MainFrameSettings settings)
+        : App(nullptr, cmdLine, SW_SHOW, "test"), settings_(settings)
+    {
+    }
 
     std::unique_ptr<MainFrame> createFrame() override { return std::make_unique<GameScreen>(settings_); }
     bool initialize() override

@@ -189,7 +189,8 @@ TEST(ComponentTree, EqualDepthsPaintInFrontAndHitTestFirst)
 {
     RecordingRoot root;
     std::vector<std::string> painted;
-    Box first("first", 0x0000FF, &painted), second("second", 0x00FF00, &painted), behind("behind", 0xFF0000, &painted);
+    Box first("first", 0x0000FF, &painted), second("second", 0x00FF00, &painted),
+        behind("behind", 0xFF0000, &painted);
     place(first, root, 0, 0, 20, 20, 5);
     place(second, root, 10, 10, 20, 20, 5);
     place(behind, root, 0, 0, 40, 40, 9);

@@ -1,6 +1,6 @@
+#include "baselib/ui/ImageDrawComponent.h"
 #include "baselib/image/ImageBARGB.h"
 #include "baselib/image/ImageBRGB.h"
-#include "baselib/ui/ImageDrawComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,8 @@ TEST(ImageDrawComponent, OpaqueOnlyForPicturesWithoutAlphaDrawnPlainly)
 
 TEST(ImageDrawComponent, AnglesAreKeptWithinOneTurn)
 {
-    const std::pair<int, int> cases[] = {{-10, 3590}, {3600, 0}, {7201, 1}, {-3600, 0}, {-7199, 1}, {900, 900}};
+    const std::pair<int, int> cases[] = {{-10, 3590}, {3600, 0},  {7201, 1},
+                                         {-3600, 0},  {-7199, 1}, {900, 900}};
     for (auto [given, stored] : cases) {
         ImageDrawComponent c;
         c.setAngleLater(given);
@@ -92,7 +93,8 @@ TEST(ImageDrawComponent, BoundsFollowTheImageScaleAndPivot)
         component.setAngleLater(c.angle);
         component.setImageLater(argb(c.w, c.h, c.ox, c.oy));
         component.commitPendingChanges();
-        EXPECT_EQ(component.getBounds(), c.bounds) << c.w << "x" << c.h << " scale " << c.scaleX << " angle " << c.angle;
+        EXPECT_EQ(component.getBounds(), c.bounds)
+            << c.w << "x" << c.h << " scale " << c.scaleX << " angle " << c.angle;
     }
     ImageDrawComponent empty;
     empty.setImage(nullptr);
@@ -149,7 +151,8 @@ TEST(ImageDrawComponent, HitTestsFollowScaleAndRotation)
                     px = nx;
                 }
                 bool expected = x < 6 && y < 4 && image->getAlpha(x, y) >= 200;
-                EXPECT_EQ(component.containsPoint(px, py), expected) << "pixel " << x << "," << y << " turns " << turns;
+                EXPECT_EQ(component.containsPoint(px, py), expected)
+                    << "pixel " << x << "," << y << " turns " << turns;
             }
         }
     }

@@ -29,8 +29,8 @@ struct Note {
 
 std::ostream& operator<<(std::ostream& out, const Note& n)
 {
-    return out << n.who << ":" << n.kind << "(" << n.x << "," << n.y << " c" << n.clickCount << " w" << n.wheelDelta
-               << ")";
+    return out << n.who << ":" << n.kind << "(" << n.x << "," << n.y << " c" << n.clickCount << " w"
+               << n.wheelDelta << ")";
 }
 
 class InputRecorder : public MouseListener, public KeyListener, public FocusListener {
@@ -55,7 +55,10 @@ public:
     std::vector<KeyEvent> keys;
 
 private:
-    void note(const MouseEvent& e) { log_.push_back(Note{name_, e.kind, e.x, e.y, e.clickCount, e.wheelDelta}); }
+    void note(const MouseEvent& e)
+    {
+        log_.push_back(Note{name_, e.kind, e.x, e.y, e.clickCount, e.wheelDelta});
+    }
     std::string name_;
     std::vector<Note>& log_;
 };
@@ -262,7 +265,8 @@ TEST_F(ScreenTest, TheCaptureGetsEveryMoveInItsOwnCoordinates)
     settle();
     log_.clear();
     a_.releaseMouse();
-    EXPECT_EQ(take(), (Notes{{"a", MouseEvent::Exited, 0, 0, 0, 0}, {"b", MouseEvent::Entered, 10, 10, 0, 0}}));
+    EXPECT_EQ(take(),
+              (Notes{{"a", MouseEvent::Exited, 0, 0, 0, 0}, {"b", MouseEvent::Entered, 10, 10, 0, 0}}));
     EXPECT_EQ(root_->getCapture(), nullptr);
 }
 
@@ -328,9 +332,10 @@ TEST_F(ScreenTest, KeysReachTheFocusedComponentAndInputMethodCharactersStopThere
     struct Expect {
         int kind, code, repeat;
     };
-    const Expect expected[] = {{KeyEvent::Pressed, 'A', 0}, {KeyEvent::Pressed, 'A', 1}, {KeyEvent::Released, 'A', 0},
-                               {KeyEvent::Pressed, VK_RETURN, 0}, {KeyEvent::Typed, '\r', 0},
-                               {KeyEvent::Typed, 'a', 0}, {KeyEvent::Typed, 0x82A0, 0}};
+    const Expect expected[] = {{KeyEvent::Pressed, 'A', 0},  {KeyEvent::Pressed, 'A', 1},
+                               {KeyEvent::Released, 'A', 0}, {KeyEvent::Pressed, VK_RETURN, 0},
+                               {KeyEvent::Typed, '\r', 0},   {KeyEvent::Typed, 'a', 0},
+                               {KeyEvent::Typed, 0x82A0, 0}};
     ASSERT_EQ(ra_.keys.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(ra_.keys[i].kind, expected[i].kind) << i;
