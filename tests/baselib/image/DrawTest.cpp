@@ -391,3 +391,22 @@ TEST(DrawTest, EightBitHelpers)
     EXPECT_EQ(mask->pixelAddress(5, 2)[0], 0);
     EXPECT_EQ(mask->pixelAddress(2, 0)[0], 0);
 }
+
+TEST(DrawTest, DrawingAPictureOntoItselfScrolls)
+{
+    struct Case {
+        int dx, dy, sx, sy;
+    } cases[] = {{0, 1, 0, 0}, {0, 0, 0, 1}, {2, 1, 0, 0}, {0, 0, 2, 1}};
+    for (const auto& c : cases) {
+        auto image = ImageBRGB::create(6, 5);
+        for (int i = 0; i < 6 * 5 * 3; ++i)
+            image->data[i] = std::uint8_t(i);
+        auto original = image->clone();
+        image->setClip(0, 0, 6, 5);
+        image->draw(*image, c.dx, c.dy, c.sx, c.sy, 4, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                ASSERT_EQ(image->getPixel(c.dx + x, c.dy + y), original->getPixel(c.sx + x, c.sy + y))
+                    << c.dx << "," << c.dy << " from " << c.sx << "," << c.sy;
+    }
+}

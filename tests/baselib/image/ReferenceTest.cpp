@@ -296,3 +296,71 @@ INSTANTIATE_TEST_SUITE_P(Operations, ReferenceTest, ::testing::ValuesIn(operatio
 });
 
 } // namespace
+
+namespace {
+
+// The filtered stretch of one target pixel, straight from its definition (source rectangle inside the
+// source picture).
+void smoothPixel(std::uint8_t* d, const ImageBitmap& s, long long i, long long j, int dw, int dh, int sx,
+                 int sy, int sw, int sh)
+{
+    if (dw < sw && dh < sh) {
+        const long long x0 = i * sw / dw, x1 = (i + 1) * sw / dw, y0 = j * sh / dh, y1 = (j + 1) * sh / dh;
+        for (int k = 0; k < 3; ++k) {
+            long long sum = 0;
+            for (long long y = y0; y < y1; ++y)
+                for (long long x = x0; x < x1; ++x)
+                    sum += model::at(s, sx + x, sy + y)[k];
+            d[k] = std::uint8_t(sum / ((x1 - x0) * (y1 - y0)));
+        }
+        return;
+    }
+    auto taps = [](long long index, int dsize, int ssize, long long& a, long long& b, long long& f) {
+        const long long num = 2 * index * ssize + ssize - dsize;
+        const long long p = model::floorDiv(num, 2LL * dsize);
+        f = ((num - p * 2LL * dsize) << 16) / (2LL * dsize);
+        a = p < 0 ? 0 : p;
+        b = p < 0 ? 0 : p >= ssize - 1 ? p : p + 1;
+    };
+    long long xa, xb, fx, ya, yb, fy;
+    taps(i, dw, sw, xa, xb, fx);
+    taps(j, dh, sh, ya, yb, fy);
+    for (int k = 0; k < 3; ++k) {
+        auto p = [&](long long x, long long y) { return int(model::at(s, sx + x, sy + y)[k]); };
+        const long long top = p(xa, ya) + model::floorDiv((p(xb, ya) - p(xa, ya)) * fx, 65536);
+        const long long bottom = p(xa, yb) + model::floorDiv((p(xb, yb) - p(xa, yb)) * fx, 65536);
+        d[k] = std::uint8_t(top + model::floorDiv((bottom - top) * fy, 65536));
+    }
+}
+
+} // namespace
+
+TEST(ReferenceSmoothTest, FilteredStretchMatchesItsDefinition)
+{
+    std::mt19937 random(4242);
+    auto range = [&](int lo, int hi) { return lo + int(random() % unsigned(hi - lo + 1)); };
+    for (int round = 0; round < 300; ++round) {
+        auto target = ImageBRGB::create(range(1, 40), range(1, 40));
+        auto source = ImageBRGB::create(range(2, 30), range(2, 30));
+        model::randomise(*target, random);
+        model::randomise(*source, random);
+        target->setOrigin(range(-5, 5), range(-5, 5));
+        if (random() % 2)
+            target->setClip(range(0, 8), range(0, 8), range(1, 40), range(1, 40));
+        const int sw = range(2, source->width), sh = range(2, source->height);
+        const int sx = range(0, source->width - sw), sy = range(0, source->height - sh);
+        const int dw = range(1, 60), dh = range(1, 60);
+        const int dx = range(-20, 30), dy = range(-20, 30);
+        auto expected = target->clone();
+        auto& e = static_cast<ImageBRGB&>(*expected);
+        target->stretchSmooth(*source, dx, dy, dw, dh, sx, sy, sw, sh);
+        for (int y = 0; y < e.height; ++y)
+            for (int x = 0; x < e.width; ++x) {
+                const long long i = x - (dx + e.originX), j = y - (dy + e.originY);
+                if (model::inClip(e, x, y) && i >= 0 && j >= 0 && i < dw && j < dh)
+                    smoothPixel(model::at(e, x, y), *source, i, j, dw, dh, sx, sy, sw, sh);
+            }
+        ASSERT_TRUE(model::samePixels(*target, e))
+            << "round " << round << " " << sw << "x" << sh << " to " << dw << "x" << dh;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "baselib/image/ImageCARGB.h"
 #include "baselib/image/ImageCRGB.h"
+#include "tools/image/RunLengthWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -47,59 +48,10 @@ std::unique_ptr<Sprite> build(const std::vector<std::uint8_t>& bytes, int width,
                               int originY = 0)
 {
     auto block = std::make_unique<std::uint8_t[]>(bytes.size() + 1);
-    std::memcpy(block.get(), bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(block.get(), bytes.data(), bytes.size());
     std::uint8_t* data = block.get();
     return Sprite::create(std::move(block), data, bytes.size(), width, height, originX, originY);
-}
-
-// Encodes a plain ARGB picture: alpha 0 as skips, 255 as opaque runs, the rest as translucent runs; the
-// transparent end of a row is left out.
-std::vector<std::uint8_t> encodeArgb(const ImageBARGB& image)
-{
-    std::vector<std::vector<Run>> rows(std::size_t(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        int end = image.width;
-        while (end > 0 && image.pixelAddress(end - 1, y)[3] == 0)
-            --end;
-        for (int x = 0; x < end;) {
-            const int alpha = image.pixelAddress(x, y)[3];
-            const int kind = alpha == 0 ? 0 : alpha == 255 ? 1 : 2;
-            int n = 0;
-            Run run;
-            while (x < end) {
-                const std::uint8_t* p = image.pixelAddress(x, y);
-                if ((p[3] == 0 ? 0 : p[3] == 255 ? 1 : 2) != kind)
-                    break;
-                run.pixels.insert(run.pixels.end(), p, p + (kind == 2 ? 4 : kind == 1 ? 3 : 0));
-                ++n, ++x;
-            }
-            run.header = {unsigned(n) | (kind == 1 ? 0x8000u : kind == 2 ? 0xC000u : 0u)};
-            rows[std::size_t(y)].push_back(run);
-        }
-    }
-    return encode(rows);
-}
-
-// Encodes an ARGB picture of alpha 0 or 255 as a 24-bit sprite: (skip, count, pixels) runs.
-std::vector<std::uint8_t> encodeRgb(const ImageBARGB& image)
-{
-    std::vector<std::vector<Run>> rows(std::size_t(image.height));
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width;) {
-            unsigned skip = 0;
-            while (x < image.width && image.pixelAddress(x, y)[3] == 0)
-                ++skip, ++x;
-            Run run;
-            unsigned count = 0;
-            while (x < image.width && image.pixelAddress(x, y)[3] != 0) {
-                const std::uint8_t* p = image.pixelAddress(x, y);
-                run.pixels.insert(run.pixels.end(), p, p + 3);
-                ++count, ++x;
-            }
-            run.header = {skip, count};
-            rows[std::size_t(y)].push_back(run);
-        }
-    return encode(rows);
 }
 
 std::vector<std::uint8_t> bgr(std::initializer_list<int> values)
@@ -229,10 +181,10 @@ TEST(RunLengthTest, RandomSpritesDrawLikeTheirBitmaps)
                 std::memcpy(opaqueOnly->pixelAddress(x, y), picture->pixelAddress(x, y), 4);
                 opaqueOnly->pixelAddress(x, y)[3] = picture->pixelAddress(x, y)[3] ? 255 : 0;
             }
-        auto argbSprite = build<ImageCARGB>(encodeArgb(*picture), picture->width, picture->height,
-                                            picture->originX, picture->originY);
-        auto rgbSprite = build<ImageCRGB>(encodeRgb(*opaqueOnly), picture->width, picture->height,
-                                          picture->originX, picture->originY);
+        auto argbSprite = build<ImageCARGB>(velto::tools::writeRunLengthArgb(*picture), picture->width,
+                                            picture->height, picture->originX, picture->originY);
+        auto rgbSprite = build<ImageCRGB>(velto::tools::writeRunLengthRgb(*opaqueOnly), picture->width,
+                                          picture->height, picture->originX, picture->originY);
         ASSERT_NE(argbSprite, nullptr);
         ASSERT_NE(rgbSprite, nullptr);
 
