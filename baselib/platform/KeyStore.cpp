@@ -4,6 +4,7 @@
 #include "baselib/platform/UserConfig.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 
 namespace zolib2::platform {
@@ -155,7 +156,9 @@ bool KeyStore::open(std::string_view root, std::string_view keyPath, bool create
             }
         }
     } else {
-        if (!create)
+        // A key file that exists but cannot be read is never replaced.
+        std::error_code error;
+        if (!create || std::filesystem::exists(file, error) || error)
             return false;
         size_t slash = file.rfind('/');
         if (!makeFolders(file.substr(0, slash)))

@@ -790,6 +790,12 @@ bool readWindowPixels(WindowHandle window, int x, int y, int width, int height,
     if (SDL_GetWindowWMInfo(w->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
         Display* display = info.info.x11.display;
         XSync(display, False);
+        // Reading an unmapped window is a protocol error, which ends the process.
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
+            attributes.map_state != IsViewable || x < 0 || y < 0 || x + width > attributes.width ||
+            y + height > attributes.height)
+            return false;
         XImage* image = XGetImage(display, info.info.x11.window, x, y, static_cast<unsigned>(width),
                                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
         if (!image)

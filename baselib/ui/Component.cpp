@@ -216,7 +216,6 @@ void Component::removeChild(Component* child)
         return;
     child->repaintTree(false);
     child->parent_ = nullptr;
-    // Invalidation cannot change the children, but find the entry again to be sure.
     std::erase(children_, child);
 }
 
