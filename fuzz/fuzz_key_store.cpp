@@ -30,7 +30,10 @@ struct ConfigFolder {
     std::string path;
 };
 
-void configFolder() { static ConfigFolder folder; }
+void configFolder()
+{
+    static ConfigFolder folder;
+}
 
 } // namespace
 
@@ -55,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto& v : expected) {
         if (v.name.size() == name.size() &&
             std::equal(v.name.begin(), v.name.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
             })) {
             v.type = type;
             v.data = added;

@@ -93,6 +93,7 @@ TEST(RealWindowSmoke, PresentsAKnownFrameAndReadsItBack)
     std::ifstream in(log);
     std::stringstream output;
     output << in.rdbuf();
+    std::filesystem::remove(log);
     EXPECT_EQ(status, 0) << output.str();
     EXPECT_NE(output.str().find("[  PASSED  ] 1 test"), std::string::npos) << output.str();
 }
