@@ -1,0 +1,61 @@
+// The one root of the component tree, bound to the main window: turns the
+// window's mouse, key, focus and input-method messages into event messages
+// for the components, and keeps the rollover, the mouse capture and the
+// window's keyboard focus.
+#pragma once
+
+#include "baselib/app/Win32WindowListener.h"
+#include "baselib/ui/ScreenComponent.h"
+
+namespace zolib2 {
+
+class MouseScreenComponent : public ScreenComponent, public Win32WindowListener {
+public:
+    explicit MouseScreenComponent(GameScreen& window);
+    ~MouseScreenComponent() override;
+
+    LRESULT handleWindowMessage(WindowHandle window, unsigned message, WPARAM wParam, LPARAM lParam,
+                                bool& handled) override;
+
+    bool setMouseCapture(InputableComponent* component) override;
+    void releaseMouseCapture(InputableComponent* component) override;
+    bool hasFocus() override;
+    void setImePosition(std::int32_t x, std::int32_t y) override;
+    void repaintDirtyRects() override;
+
+    void componentDestroyed(Component* component) override;
+
+    InputableComponent* getRollover() const { return rollover_; }
+    InputableComponent* getCapture() const { return capture_; }
+    bool isWindowFocused() const { return windowFocused_; }
+
+private:
+    enum class Button { Left, Right };
+
+    InputableComponent* pointerTarget(std::int32_t x, std::int32_t y, std::int32_t* localX,
+                                      std::int32_t* localY);
+    void send(InputableComponent* target, std::int32_t kind, std::int32_t modifiers, std::int32_t x,
+              std::int32_t y, std::int32_t clickCount, std::int32_t wheelDelta);
+    void onButtonDown(Button button, bool doubleClick, std::int32_t x, std::int32_t y,
+                      std::int32_t modifiers);
+    void onButtonUp(Button button, std::int32_t x, std::int32_t y, std::int32_t modifiers);
+    void onMouseWheel(std::int32_t x, std::int32_t y, std::int32_t modifiers, std::int32_t delta);
+    void onMouseMove(std::int32_t x, std::int32_t y, std::int32_t modifiers);
+    InputableComponent* trackMouse(std::int32_t modifiers, std::int32_t x, std::int32_t y,
+                                   std::int32_t* localX, std::int32_t* localY);
+    void updateRollover(InputableComponent* target, std::int32_t modifiers, std::int32_t x, std::int32_t y);
+    void routeKey(std::int32_t kind, WPARAM code, bool repeat);
+    void onSetFocus(WindowHandle window, WindowHandle previous);
+    void onKillFocus(WindowHandle window, WindowHandle next);
+
+    InputableComponent* rollover_ = nullptr;
+    std::int32_t lastX_ = 0;
+    std::int32_t lastY_ = 0;
+    std::int32_t lastModifiers_ = 0;
+    InputableComponent* leftPressTarget_ = nullptr;
+    InputableComponent* rightPressTarget_ = nullptr;
+    InputableComponent* capture_ = nullptr;
+    bool windowFocused_ = true;
+};
+
+} // namespace zolib2

@@ -1,0 +1,101 @@
+// Opens a real window on an X server (a virtual one from xvfb-run), presents
+// a known frame and reads back what the server shows.
+#include "baselib/app/GameScreen.h"
+#include "baselib/image/ImageBRGB.h"
+#include "baselib/platform/Clock.h"
+#include "baselib/platform/WindowSystem.h"
+#include "tests/support/WindowMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace zolib2;
+
+bool onPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+std::uint32_t knownColour(int x, int y)
+{
+    return static_cast<std::uint32_t>((x * 4) << 16 | (y * 5) << 8 | ((x + y) * 2));
+}
+
+void showKnownFrame()
+{
+    MainFrameSettings settings;
+    settings.className = "SmokeTest";
+    settings.clientWidth = 64;
+    settings.clientHeight = 48;
+    settings.title = "smoke";
+    GameScreen frame(settings);
+    ASSERT_TRUE(frame.create(nullptr));
+    ASSERT_EQ(platform::videoDriverName(), "x11");
+    ImageBRGB& back = *frame.getBackBufferImage();
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            back.setPixel(x, y, knownColour(x, y));
+    frame.show(platform::SW_SHOW);
+
+    // The server maps the window in its own time: present until it shows.
+    std::vector<std::uint32_t> shown;
+    bool same = false;
+    for (int attempt = 0; attempt < 300 && !same; ++attempt) {
+        velto::test::pumpWindowMessages();
+        frame.presentAll();
+        if (platform::readWindowPixels(frame.getHandle(), 0, 0, 64, 48, &shown)) {
+            same = true;
+            for (int i = 0; i < 64 * 48 && same; ++i)
+                same = shown[static_cast<size_t>(i)] == knownColour(i % 64, i / 64);
+        }
+        if (!same)
+            platform::sleepMillis(10);
+    }
+    ASSERT_TRUE(same) << "first pixels read back: " << std::hex << (shown.empty() ? 0u : shown[0]) << " "
+                      << (shown.size() > 65 ? shown[65] : 0u);
+    frame.destroy();
+    velto::test::drainWindowMessages();
+}
+
+TEST(RealWindowSmoke, PresentsAKnownFrameAndReadsItBack)
+{
+    if (std::getenv("VELTO_REAL_WINDOW_CHILD")) {
+        showKnownFrame();
+        return;
+    }
+    std::string launcher;
+    if (onPath("xvfb-run"))
+        launcher = "xvfb-run -a -s '-screen 0 800x600x24' ";
+    else if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "neither xvfb-run nor a display";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string log = testing::TempDir() + "velto-real-window.log";
+    // X libraries keep allocations until exit; their leaks are not ours.
+    const std::string command =
+        launcher + "env VELTO_REAL_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 '" + self +
+        "' --gtest_filter=RealWindowSmoke.* > '" + log + "' 2>&1";
+    int status = std::system(command.c_str());
+    std::ifstream in(log);
+    std::stringstream output;
+    output << in.rdbuf();
+    std::filesystem::remove(log);
+    EXPECT_EQ(status, 0) << output.str();
+    EXPECT_NE(output.str().find("[  PASSED  ] 1 test"), std::string::npos) << output.str();
+}
+
+} // namespace
