@@ -1,0 +1,44 @@
+#include "baselib/image/ImageCRGB.h"
+
+#include "baselib/image/Clipping.h"
+#include "baselib/image/ImageBRGB.h"
+#include "baselib/image/RunLength.h"
+
+namespace zolib2 {
+
+ImageCRGB::ImageCRGB(std::unique_ptr<std::uint8_t[]> buffer, std::uint8_t* data, int width, int height,
+                     int originX, int originY)
+    : Image(std::move(buffer), data, width, height, originX, originY)
+{
+}
+
+bool ImageCRGB::isValidLayout(const std::uint8_t* data, std::size_t size, int width, int height)
+{
+    return runs::validRgb(data, size, width, height);
+}
+
+std::unique_ptr<ImageCRGB> ImageCRGB::create(std::unique_ptr<std::uint8_t[]> buffer, std::uint8_t* data,
+                                             std::size_t size, int width, int height, int originX,
+                                             int originY)
+{
+    if (!isValidLayout(data, size, width, height))
+        return nullptr;
+    return std::unique_ptr<ImageCRGB>(
+        new ImageCRGB(std::move(buffer), data, width, height, originX, originY));
+}
+
+void ImageCRGB::blitAllIntoRGB(ImageBRGB& target, int x, int y) const
+{
+    ClippedCopy c;
+    if (clipBlitAll(target, *this, x, y, c))
+        runs::drawRgb(data, target.pixelAddress(c.dx, c.dy), target.pitch, c.sx, c.sy, c.w, c.h);
+}
+
+void ImageCRGB::drawIntoRGB(ImageBRGB& target, int dx, int dy, int sx, int sy, int w, int h) const
+{
+    ClippedCopy c;
+    if (clipCopy(target, *this, dx, dy, sx, sy, w, h, c))
+        runs::drawRgb(data, target.pixelAddress(c.dx, c.dy), target.pitch, c.sx, c.sy, c.w, c.h);
+}
+
+} // namespace zolib2
