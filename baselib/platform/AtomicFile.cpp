@@ -28,8 +28,7 @@ std::string folderOf(const std::string& path)
 
 } // namespace
 
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size,
-                         std::string* error)
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error)
 {
     std::string temp = path + ".tmpXXXXXX";
     int fd = ::mkstemp(temp.data());

@@ -58,7 +58,10 @@ private:
     iconv_t handle_;
 };
 
-size_t skipOneByte(std::string_view) { return 1; }
+size_t skipOneByte(std::string_view)
+{
+    return 1;
+}
 
 size_t skipOneUtf8Character(std::string_view rest)
 {

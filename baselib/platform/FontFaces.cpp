@@ -54,7 +54,10 @@ std::string normalise(std::string_view face)
     return out;
 }
 
-bool contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
+bool contains(const std::string& s, std::string_view part)
+{
+    return s.find(part) != std::string::npos;
+}
 
 struct Named {
     const char* name;
@@ -63,36 +66,16 @@ struct Named {
 
 // Windows faces that scenarios name, normalised.
 const Named windowsFaces[] = {
-    {"msゴシック", "IPAGothic"},
-    {"msgothic", "IPAGothic"},
-    {"msmincho", "IPAMincho"},
-    {"ms明朝", "IPAMincho"},
-    {"msp明朝", "IPAPMincho"},
-    {"mspmincho", "IPAPMincho"},
-    {"mspゴシック", "IPAPGothic"},
-    {"mspgothic", "IPAPGothic"},
-    {"msuigothic", "IPAPGothic"},
-    {"meiryo", "IPAPGothic"},
-    {"meiryoui", "IPAPGothic"},
-    {"メイリオ", "IPAPGothic"},
-    {"yugothic", "IPAPGothic"},
-    {"yugothicui", "IPAPGothic"},
-    {"游ゴシック", "IPAPGothic"},
-    {"yumincho", "IPAPMincho"},
-    {"游明朝", "IPAPMincho"},
-    {"arial", "IPAPGothic"},
-    {"tahoma", "IPAPGothic"},
-    {"verdana", "IPAPGothic"},
-    {"segoeui", "IPAPGothic"},
-    {"mssansserif", "IPAPGothic"},
-    {"mssserif", "IPAPMincho"},
-    {"msserif", "IPAPMincho"},
-    {"timesnewroman", "IPAPMincho"},
-    {"century", "IPAPMincho"},
-    {"couriernew", "IPAGothic"},
-    {"courier", "IPAGothic"},
-    {"terminal", "IPAGothic"},
-    {"fixedsys", "IPAGothic"},
+    {"msゴシック", "IPAGothic"},     {"msgothic", "IPAGothic"},    {"msmincho", "IPAMincho"},
+    {"ms明朝", "IPAMincho"},         {"msp明朝", "IPAPMincho"},    {"mspmincho", "IPAPMincho"},
+    {"mspゴシック", "IPAPGothic"},   {"mspgothic", "IPAPGothic"},  {"msuigothic", "IPAPGothic"},
+    {"meiryo", "IPAPGothic"},        {"meiryoui", "IPAPGothic"},   {"メイリオ", "IPAPGothic"},
+    {"yugothic", "IPAPGothic"},      {"yugothicui", "IPAPGothic"}, {"游ゴシック", "IPAPGothic"},
+    {"yumincho", "IPAPMincho"},      {"游明朝", "IPAPMincho"},     {"arial", "IPAPGothic"},
+    {"tahoma", "IPAPGothic"},        {"verdana", "IPAPGothic"},    {"segoeui", "IPAPGothic"},
+    {"mssansserif", "IPAPGothic"},   {"mssserif", "IPAPMincho"},   {"msserif", "IPAPMincho"},
+    {"timesnewroman", "IPAPMincho"}, {"century", "IPAPMincho"},    {"couriernew", "IPAGothic"},
+    {"courier", "IPAGothic"},        {"terminal", "IPAGothic"},    {"fixedsys", "IPAGothic"},
     {"system", "IPAGothic"},
 };
 
@@ -102,7 +85,10 @@ struct Match {
     bool japanese = false;
 };
 
-bool sameFamily(std::string_view a, std::string_view b) { return normalise(a) == normalise(b); }
+bool sameFamily(std::string_view a, std::string_view b)
+{
+    return normalise(a) == normalise(b);
+}
 
 std::optional<Match> matchFamily(const std::string& family)
 {
@@ -149,14 +135,42 @@ std::optional<FontFaceFile> installedFamily(const std::string& family)
     return match->file;
 }
 
+std::string systemFaceFamily(const std::string& n)
+{
+    for (const Named& entry : windowsFaces)
+        if (n == entry.name)
+            return entry.family;
+    return {};
+}
+
+// Other Japanese faces (the HG families, vendor faces) by their style word.
+std::string styleWordFamily(const std::string& n)
+{
+    bool proportional = n.size() > 2 && (n.compare(0, 3, "msp") == 0 || n.compare(0, 3, "hgp") == 0);
+    if (contains(n, "明朝") || contains(n, "mincho"))
+        return proportional ? "IPAPMincho" : "IPAMincho";
+    if (contains(n, "ゴシック") || contains(n, "gothic"))
+        return proportional ? "IPAPGothic" : "IPAGothic";
+    return {};
+}
+
+// The system faces first (fontconfig may alias them to anything), then an
+// installed Japanese family of that name, then the style word.
 std::optional<FontFaceFile> lookUp(std::string_view face)
 {
-    std::string family = mapWindowsFaceName(face);
+    std::string n = normalise(face);
+    std::string family = systemFaceFamily(n);
     if (!family.empty()) {
         if (auto file = installedFamily(family))
             return file;
-    } else if (!face.empty()) {
+    }
+    if (!face.empty()) {
         if (auto file = installedFamily(std::string(face)))
+            return file;
+    }
+    family = styleWordFamily(n);
+    if (!family.empty()) {
+        if (auto file = installedFamily(family))
             return file;
     }
     auto fallback = installedFamily("IPAGothic");
@@ -174,16 +188,8 @@ std::optional<FontFaceFile> lookUp(std::string_view face)
 std::string mapWindowsFaceName(std::string_view face)
 {
     std::string n = normalise(face);
-    for (const Named& entry : windowsFaces)
-        if (n == entry.name)
-            return entry.family;
-    // Other Japanese faces (the HG families, vendor faces) by their style word.
-    bool proportional = n.size() > 2 && (n.compare(0, 3, "msp") == 0 || n.compare(0, 3, "hgp") == 0);
-    if (contains(n, "明朝") || contains(n, "mincho"))
-        return proportional ? "IPAPMincho" : "IPAMincho";
-    if (contains(n, "ゴシック") || contains(n, "gothic"))
-        return proportional ? "IPAPGothic" : "IPAGothic";
-    return {};
+    std::string family = systemFaceFamily(n);
+    return family.empty() ? styleWordFamily(n) : family;
 }
 
 std::optional<FontFaceFile> findFontFace(std::string_view face)

@@ -17,10 +17,12 @@ struct FontFaceFile {
     std::string family;
 };
 
-// The family a Windows face name (UTF-8, without a leading '@') stands for:
-// "IPAGothic", "IPAPGothic", "IPAMincho" or "IPAPMincho" for the system faces
-// (full-width letters and spaces, letter case and spacing do not matter), or
-// an empty string for a name that is not one of them.
+// The IPA family ("IPAGothic", "IPAPGothic", "IPAMincho" or "IPAPMincho") a
+// Windows face name (UTF-8, without a leading '@') stands for: the system
+// faces by name (full-width letters and spaces, letter case and spacing do not
+// matter), other Japanese faces by their style word (gothic or mincho, "P"
+// for proportional); empty for any other name. findFontFace prefers an
+// installed family of the exact name to the style word.
 std::string mapWindowsFaceName(std::string_view face);
 
 // The file for a face name (UTF-8, without '@'). A name that is neither a

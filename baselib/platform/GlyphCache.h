@@ -50,8 +50,7 @@ public:
     static GlyphCache& instance();
 
     // The cached glyph, or the result of `render` stored under `key`.
-    template <typename Render>
-    std::shared_ptr<const Glyph> get(const GlyphKey& key, Render render)
+    template <typename Render> std::shared_ptr<const Glyph> get(const GlyphKey& key, Render render)
     {
         std::lock_guard lock(mutex_);
         auto it = glyphs_.find(key);

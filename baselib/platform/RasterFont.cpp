@@ -72,7 +72,10 @@ constexpr int styleItalic = 2;
 constexpr int styleVertical = 4;
 constexpr int styleUpright = 8;
 
-int roundPixels(FT_Pos value26) { return static_cast<int>((value26 + 32) >> 6); }
+int roundPixels(FT_Pos value26)
+{
+    return static_cast<int>((value26 + 32) >> 6);
+}
 
 // The glyph a character takes in vertical text: the font's "vert" and "vrt2"
 // substitutions, which HarfBuzz applies to top-to-bottom runs.
@@ -95,6 +98,8 @@ void fillRect(const PixelTarget& target, int x, int y, int w, int h, std::uint32
 {
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min(x + w, target.width), y1 = std::min(y + h, target.height);
+    if (x0 >= x1)
+        return;
     for (int row = y0; row < y1; ++row) {
         std::uint8_t* p = target.data + static_cast<std::ptrdiff_t>(row) * target.pitch;
         if (target.bytesPerPixel == 1) {

@@ -6,9 +6,15 @@
 
 namespace zolib2::platform {
 
-inline bool isShiftJisLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool isShiftJisLeadByte(std::uint8_t b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
-inline bool isShiftJisTrailByte(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+inline bool isShiftJisTrailByte(std::uint8_t b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 struct ShiftJisChar {
     // lead << 8 | trail for a two-byte character, else the byte; 0 at the end.

@@ -12,7 +12,10 @@
 namespace zolib2 {
 
 namespace {
-int ceilDiv(int value, int k) { return value > 0 ? (value + k - 1) / k : value / k; }
+int ceilDiv(int value, int k)
+{
+    return value > 0 ? (value + k - 1) / k : value / k;
+}
 } // namespace
 
 CharacterGenerator::CharacterGenerator(int width, int height, int k)
@@ -26,7 +29,10 @@ CharacterGenerator::CharacterGenerator(int width, int height, int k)
 
 CharacterGenerator::~CharacterGenerator() = default;
 
-void CharacterGenerator::setupCanvas() { canvas = glyphcanvas::create(k * width, k * height, 2); }
+void CharacterGenerator::setupCanvas()
+{
+    canvas = glyphcanvas::create(k * width, k * height, 2);
+}
 
 TextSize CharacterGenerator::fontSizeFor(int w, int h) const
 {
@@ -45,9 +51,15 @@ void CharacterGenerator::setFont(std::shared_ptr<Font> font)
     cellHeight = ceilDiv(metrics.height, k) + pad;
 }
 
-void CharacterGenerator::setFaceColor(std::uint32_t rgb) { face->fillColor(0, 0, face->width, face->height, rgb); }
+void CharacterGenerator::setFaceColor(std::uint32_t rgb)
+{
+    face->fillColor(0, 0, face->width, face->height, rgb);
+}
 
-void CharacterGenerator::setEdgeColor(std::uint32_t rgb) { edge->fillColor(0, 0, edge->width, edge->height, rgb); }
+void CharacterGenerator::setEdgeColor(std::uint32_t rgb)
+{
+    edge->fillColor(0, 0, edge->width, edge->height, rgb);
+}
 
 TextSize CharacterGenerator::measureChars(const char* text) const
 {

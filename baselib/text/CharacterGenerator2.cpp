@@ -14,12 +14,16 @@ namespace zolib2 {
 
 namespace {
 
-int ceilDiv(int value, int k) { return value > 0 ? (value + k - 1) / k : value / k; }
+int ceilDiv(int value, int k)
+{
+    return value > 0 ? (value + k - 1) / k : value / k;
+}
 
 std::int32_t readI32(const std::uint8_t* p)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 void writeI32(std::uint8_t* p, std::int32_t value)
@@ -113,7 +117,10 @@ CharacterGenerator2::CharacterGenerator2(int width, int height, int k) : k(k), w
 
 CharacterGenerator2::~CharacterGenerator2() = default;
 
-void CharacterGenerator2::setupCanvas() { canvas = glyphcanvas::create(k * width, k * height, 1); }
+void CharacterGenerator2::setupCanvas()
+{
+    canvas = glyphcanvas::create(k * width, k * height, 1);
+}
 
 TextSize CharacterGenerator2::fontSizeFor(int w, int h) const
 {
@@ -130,9 +137,9 @@ void CharacterGenerator2::setLogFont(const LogFont& lf)
     TextSize fontSize = fontSizeFor(scaled(lf.width, lf.scale), scaled(lf.height, lf.scale));
     auto font = std::make_shared<Font>();
     int angle = vertical ? 2700 : 0;
-    font->createFull(fontSize.height, fontSize.width, angle, angle, lf.weight, lf.italic != 0, lf.underline != 0,
-                     lf.strikeOut != 0, lf.charSet, lf.outPrecision, lf.clipPrecision, lf.quality,
-                     lf.pitchAndFamily, lf.face());
+    font->createFull(fontSize.height, fontSize.width, angle, angle, lf.weight, lf.italic != 0,
+                     lf.underline != 0, lf.strikeOut != 0, lf.charSet, lf.outPrecision, lf.clipPrecision,
+                     lf.quality, lf.pitchAndFamily, lf.face());
     canvas->selectFont(std::move(font));
     if (canvas->dc)
         canvas->dc->getTextMetrics(metrics);
@@ -147,9 +154,15 @@ void CharacterGenerator2::setLogFont(const LogFont& lf)
     }
 }
 
-void CharacterGenerator2::setFaceColor(std::uint32_t rgb) { face->fillColor(0, 0, face->width, face->height, rgb); }
+void CharacterGenerator2::setFaceColor(std::uint32_t rgb)
+{
+    face->fillColor(0, 0, face->width, face->height, rgb);
+}
 
-void CharacterGenerator2::setEdgeColor(std::uint32_t rgb) { edge->fillColor(0, 0, edge->width, edge->height, rgb); }
+void CharacterGenerator2::setEdgeColor(std::uint32_t rgb)
+{
+    edge->fillColor(0, 0, edge->width, edge->height, rgb);
+}
 
 void CharacterGenerator2::loadGlyphMetrics(std::uint16_t code)
 {

@@ -21,8 +21,8 @@ public:
     // bytes are used, as Windows keeps them). True when a font was made.
     bool create(std::string_view face, int height, int width);
     bool createFull(int height, int width, int escapement, int orientation, int weight, bool italic,
-                    bool underline, bool strikeOut, int charSet, int outPrecision, int clipPrecision, int quality,
-                    int pitchAndFamily, std::string_view face);
+                    bool underline, bool strikeOut, int charSet, int outPrecision, int clipPrecision,
+                    int quality, int pitchAndFamily, std::string_view face);
 
     // None until a create succeeds; a failed create leaves none.
     std::shared_ptr<platform::RasterFont> handle;

@@ -53,8 +53,8 @@ void coverageToAlpha(Surface& canvas, ImageBS& mask, ImageBARGB& face, ImageBARG
     edge.copyChannelFrom(*coverage, 0, 0, 0, 0, w, h, 3);
 }
 
-void drawFaceAndEdge(Image& target, const ImageBARGB& face, const ImageBARGB& edge, int edgeMode, int x, int y,
-                     int w, int h)
+void drawFaceAndEdge(Image& target, const ImageBARGB& face, const ImageBARGB& edge, int edgeMode, int x,
+                     int y, int w, int h)
 {
     switch (edgeMode) {
     case 0:
@@ -78,10 +78,11 @@ void drawFaceAndEdge(Image& target, const ImageBARGB& face, const ImageBARGB& ed
 
 bool meetsClip(const Image& target, int x, int y, int w, int h)
 {
-    long long left = static_cast<long long>(x) + target.originX, top = static_cast<long long>(y) + target.originY;
+    long long left = static_cast<long long>(x) + target.originX,
+              top = static_cast<long long>(y) + target.originY;
     return left < target.clipX + static_cast<long long>(target.clipWidth) && left + w > target.clipX &&
-           top < target.clipY + static_cast<long long>(target.clipHeight) && top + h > target.clipY && w > 0 &&
-           h > 0;
+           top < target.clipY + static_cast<long long>(target.clipHeight) && top + h > target.clipY &&
+           w > 0 && h > 0;
 }
 
 } // namespace zolib2::glyphcanvas

@@ -27,8 +27,8 @@ void coverageToAlpha(Surface& canvas, ImageBS& mask, ImageBARGB& face, ImageBARG
 
 // Face and edge images of w x h pixels at (x, y) in an edge mode: 1 puts the
 // edge 2 pixels right and down, 2 around the face, which moves 1 right and down.
-void drawFaceAndEdge(Image& target, const ImageBARGB& face, const ImageBARGB& edge, int edgeMode, int x, int y,
-                     int w, int h);
+void drawFaceAndEdge(Image& target, const ImageBARGB& face, const ImageBARGB& edge, int edgeMode, int x,
+                     int y, int w, int h);
 
 // Whether the box (x, y, w, h) in target coordinates meets the target's clip.
 bool meetsClip(const Image& target, int x, int y, int w, int h);

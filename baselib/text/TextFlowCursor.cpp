@@ -5,7 +5,8 @@
 
 namespace zolib2 {
 
-void TextFlowCursor::init(Image* target_, CharacterGenerator2* generator_, int lineSpacing_, const Rect& rect_)
+void TextFlowCursor::init(Image* target_, CharacterGenerator2* generator_, int lineSpacing_,
+                          const Rect& rect_)
 {
     target = target_;
     generator = generator_;
