@@ -72,6 +72,8 @@ constexpr int styleItalic = 2;
 constexpr int styleVertical = 4;
 constexpr int styleUpright = 8;
 
+constexpr double maxPixelSize = 2048;
+
 int roundPixels(FT_Pos value26)
 {
     return static_cast<int>((value26 + 32) >> 6);
@@ -159,12 +161,11 @@ struct RasterFont::Impl {
     int strikeOutPosition = 0;
     int strikeOutThickness = 0;
 
+    // Runs under the backend's lock.
     ~Impl()
     {
-        if (size) {
-            std::lock_guard lock(Backend::instance().mutex);
+        if (size)
             FT_Done_Size(size);
-        }
     }
 
     Glyph render(std::uint16_t code, const FontMetrics& metrics) const;
@@ -256,7 +257,11 @@ Glyph RasterFont::Impl::render(std::uint16_t code, const FontMetrics& metrics) c
 
 RasterFont::RasterFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-RasterFont::~RasterFont() = default;
+RasterFont::~RasterFont()
+{
+    std::lock_guard lock(Backend::instance().mutex);
+    impl_.reset();
+}
 
 std::shared_ptr<RasterFont> RasterFont::create(const FontDescription& description)
 {
@@ -292,6 +297,10 @@ std::shared_ptr<RasterFont> RasterFont::create(const FontDescription& descriptio
     double emY = description.height < 0 ? -static_cast<double>(description.height)
                                         : cellHeight * unitsPerEm / (winAscent + winDescent);
     double emX = description.width != 0 ? std::abs(description.width) * unitsPerEm / averageWidth : emY;
+    // Larger fonts than any canvas holds are refused: a size read from a save
+    // must not make every glyph a rendering of megabytes.
+    if (emX > maxPixelSize || emY > maxPixelSize)
+        return nullptr;
     FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_NOMINAL, std::max<FT_Long>(64, std::lround(emX * 64)),
                                std::max<FT_Long>(64, std::lround(emY * 64)), 0, 0};
     if (FT_Request_Size(ftFace, &request) != 0)

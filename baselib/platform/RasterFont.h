@@ -71,7 +71,8 @@ struct PixelTarget {
 class RasterFont {
 public:
     // The face is found by FontFaces (a missing one falls back to IPA Gothic);
-    // null when no font file can be opened at all.
+    // null when no font file can be opened at all, or for an em or average
+    // width above 2048 pixels.
     static std::shared_ptr<RasterFont> create(const FontDescription& description);
     ~RasterFont();
     RasterFont(const RasterFont&) = delete;
