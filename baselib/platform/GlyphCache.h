@@ -18,7 +18,7 @@ struct Glyph {
     int top = 0;
     int width = 0;
     int height = 0;
-    // Ink mask, width * height bytes, 1 where the glyph paints.
+    // Ink mask, width * height bytes, 0xFF where the glyph paints, else 0.
     std::vector<std::uint8_t> ink;
     // Pen advance along the writing direction, and the leading bearing, ink
     // length and trailing bearing along it (a + b + c = advance).

@@ -127,9 +127,12 @@ void stamp(const PixelTarget& target, const Glyph& glyph, int x, int y, std::uin
         const std::uint8_t* ink = glyph.ink.data() + static_cast<std::ptrdiff_t>(j) * glyph.width;
         std::uint8_t* p = target.data + static_cast<std::ptrdiff_t>(y + j) * target.pitch;
         if (target.bytesPerPixel == 1) {
-            for (int i = i0; i < i1; ++i)
-                if (ink[i])
-                    p[x + i] = b;
+            // Ink bytes are 0 or 0xFF: a select without branches, which the
+            // compiler vectorises.
+            std::uint8_t* q = p + (x + i0);
+            const std::uint8_t* m = ink + i0;
+            for (int i = 0; i < i1 - i0; ++i)
+                q[i] = static_cast<std::uint8_t>((q[i] & ~m[i]) | (b & m[i]));
         } else {
             for (int i = i0; i < i1; ++i) {
                 if (ink[i]) {
@@ -202,7 +205,7 @@ Glyph RasterFont::Impl::render(std::uint16_t code, const FontMetrics& metrics) c
     int bearingLeft = slot->bitmap_left, bearingTop = slot->bitmap_top;
     auto inkAt = [&](int i, int j) -> std::uint8_t {
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(j) * bitmap.pitch;
-        return (row[i >> 3] >> (7 - (i & 7))) & 1;
+        return ((row[i >> 3] >> (7 - (i & 7))) & 1) ? 0xFF : 0;
     };
     int horizontalAdvance = roundPixels(advance);
     glyph.ink.resize(static_cast<size_t>(w) * h);
@@ -345,6 +348,11 @@ std::shared_ptr<const Glyph> RasterFont::glyph(std::uint16_t code) const
     GlyphKey key = impl_->key;
     key.code = code;
     return GlyphCache::instance().get(key, [&] { return impl_->render(code, metrics_); });
+}
+
+Glyph RasterFont::renderUncached(std::uint16_t code) const
+{
+    return impl_->render(code, metrics_);
 }
 
 GlyphWidths RasterFont::glyphWidths(std::uint16_t code) const

@@ -88,6 +88,9 @@ public:
     // The glyph of a code page 932 character code (a byte, or lead << 8 | trail).
     std::shared_ptr<const Glyph> glyph(std::uint16_t code) const;
     GlyphWidths glyphWidths(std::uint16_t code) const;
+    // Rasterises the glyph again with FreeType, past the cache: what the cache
+    // saves, for the benchmarks.
+    Glyph renderUncached(std::uint16_t code) const;
 
     // Advance of the zero-terminated text along the writing direction, and the
     // cell height across it.
