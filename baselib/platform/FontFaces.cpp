@@ -1,6 +1,7 @@
 #include "baselib/platform/FontFaces.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <mutex>
@@ -92,7 +93,15 @@ bool sameFamily(std::string_view a, std::string_view b)
 
 std::optional<Match> matchFamily(const std::string& family)
 {
-    if (!FcInit())
+    // fontconfig keeps its configuration until FcFini; nothing of it is
+    // kept past a lookup (paths are copied), so it may go at exit.
+    static const bool initialised = [] {
+        if (!FcInit())
+            return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    if (!initialised)
         return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
