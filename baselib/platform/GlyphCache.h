@@ -59,12 +59,15 @@ public:
             return it->second;
         }
         ++stats_.renders;
+        auto glyph = std::make_shared<const Glyph>(render());
         // A bounded cache: dropping everything now and then is simpler than
         // an eviction order and costs one re-render per glyph in use.
-        if (glyphs_.size() >= maxGlyphs)
+        if (glyphs_.size() >= maxGlyphs || bytes_ + glyph->ink.size() > maxBytes) {
             glyphs_.clear();
-        auto glyph = std::make_shared<const Glyph>(render());
+            bytes_ = 0;
+        }
         glyphs_.emplace(key, glyph);
+        bytes_ += glyph->ink.size();
         return glyph;
     }
 
@@ -78,9 +81,11 @@ public:
     {
         std::lock_guard lock(mutex_);
         glyphs_.clear();
+        bytes_ = 0;
     }
 
     static constexpr std::size_t maxGlyphs = 16384;
+    static constexpr std::size_t maxBytes = std::size_t(64) << 20;
 
 private:
     struct Hash {
@@ -97,6 +102,7 @@ private:
 
     mutable std::mutex mutex_;
     std::unordered_map<GlyphKey, std::shared_ptr<const Glyph>, Hash> glyphs_;
+    std::size_t bytes_ = 0;
     Stats stats_;
 };
 
