@@ -201,12 +201,24 @@ Glyph RasterFont::Impl::render(std::uint16_t code, const FontMetrics& metrics) c
         return glyph;
 
     const FT_Bitmap& bitmap = slot->bitmap;
-    int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
-    int bearingLeft = slot->bitmap_left, bearingTop = slot->bitmap_top;
-    auto inkAt = [&](int i, int j) -> std::uint8_t {
+    auto bitAt = [&](int i, int j) {
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(j) * bitmap.pitch;
-        return ((row[i >> 3] >> (7 - (i & 7))) & 1) ? 0xFF : 0;
+        return ((row[i >> 3] >> (7 - (i & 7))) & 1) != 0;
     };
+    // The bitmap covers the outline's control box; cut it to the ink, so
+    // that the widths are those of the black box.
+    int x0 = static_cast<int>(bitmap.width), x1 = -1, y0 = static_cast<int>(bitmap.rows), y1 = -1;
+    for (int j = 0; j < static_cast<int>(bitmap.rows); ++j)
+        for (int i = 0; i < static_cast<int>(bitmap.width); ++i)
+            if (bitAt(i, j)) {
+                x0 = std::min(x0, i);
+                x1 = std::max(x1, i);
+                y0 = std::min(y0, j);
+                y1 = std::max(y1, j);
+            }
+    int w = std::max(0, x1 - x0 + 1), h = std::max(0, y1 - y0 + 1);
+    int bearingLeft = slot->bitmap_left + (w > 0 ? x0 : 0), bearingTop = slot->bitmap_top - (h > 0 ? y0 : 0);
+    auto inkAt = [&](int i, int j) -> std::uint8_t { return bitAt(x0 + i, y0 + j) ? 0xFF : 0; };
     int horizontalAdvance = roundPixels(advance);
     glyph.ink.resize(static_cast<size_t>(w) * h);
 
@@ -291,14 +303,18 @@ std::shared_ptr<RasterFont> RasterFont::create(const FontDescription& descriptio
 
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ftFace, FT_SFNT_OS2));
     double unitsPerEm = ftFace->units_per_EM;
-    double winAscent = os2 && os2->usWinAscent ? os2->usWinAscent : ftFace->ascender;
-    double winDescent = os2 && os2->usWinAscent ? os2->usWinDescent : -ftFace->descender;
+    // The cell is the face's ascender plus descender. The Windows faces the
+    // scenarios name have a cell of exactly one em, and so do the IPA fonts
+    // by these values (their Windows metrics add a seventh for accents), so
+    // a cell height gives glyphs of the size the game was laid out with.
+    double cellAscent = ftFace->ascender > 0 ? ftFace->ascender : unitsPerEm * 0.88;
+    double cellDescent = ftFace->descender < 0 ? -ftFace->descender : unitsPerEm * 0.12;
     double averageWidth = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : unitsPerEm / 2;
 
     // A positive height is the cell (ascent + descent), a negative one the em.
     double cellHeight = description.height > 0 ? description.height : 16.0;
     double emY = description.height < 0 ? -static_cast<double>(description.height)
-                                        : cellHeight * unitsPerEm / (winAscent + winDescent);
+                                        : cellHeight * unitsPerEm / (cellAscent + cellDescent);
     double emX = description.width != 0 ? std::abs(description.width) * unitsPerEm / averageWidth : emY;
     // Larger fonts than any canvas holds are refused: a size read from a save
     // must not make every glyph a rendering of megabytes.
@@ -313,8 +329,8 @@ std::shared_ptr<RasterFont> RasterFont::create(const FontDescription& descriptio
     auto scaleX = [&](double units) { return roundPixels(FT_MulFix(std::lround(units), xScale)); };
 
     FontMetrics metrics;
-    metrics.ascent = scaleY(winAscent);
-    metrics.descent = scaleY(winDescent);
+    metrics.ascent = scaleY(cellAscent);
+    metrics.descent = scaleY(cellDescent);
     metrics.height = metrics.ascent + metrics.descent;
     metrics.internalLeading = std::max(0, metrics.height - scaleY(unitsPerEm));
     metrics.aveCharWidth = scaleX(averageWidth);
