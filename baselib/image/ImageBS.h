@@ -19,7 +19,8 @@ public:
 
     int getFormat() const override { return 0; }
 
-    // The level ramp: each source byte replaced by its entry of a 256-entry table (see the .cpp).
+    // The level ramp: each source byte becomes outLow up to inLow, outHigh from inHigh, and a straight
+    // ramp between (bytes, outLow and outHigh taken modulo 256). Turns a grey rule into a threshold mask.
     void drawLevels(const Image& src, int dx, int dy, int sx, int sy, int w, int h, int outLow, int outHigh,
                     int inLow, int inHigh) override;
     void drawLevelsIntoBS(ImageBS& target, int dx, int dy, int sx, int sy, int w, int h, int outLow,

@@ -77,8 +77,32 @@ inline __m128i blend4(__m128i d, __m128i s, __m128i weight)
 
 void copyRows(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int bytes, int rows)
 {
+    if (rows < 1 || bytes < 1)
+        return;
+    // Whole unpadded pictures are one block.
+    if (dstPitch == bytes && srcPitch == bytes) {
+        std::memmove(dst, src, std::size_t(bytes) * std::size_t(rows));
+        return;
+    }
+    // A picture drawn onto itself may overlap; distinct pictures never do, and memcpy is the faster.
+    const std::uint8_t* srcEnd = src + (rows - 1) * srcPitch + bytes;
+    const std::uint8_t* dstEnd = dst + (rows - 1) * dstPitch + bytes;
+    const bool apart = dstPitch > 0 && srcPitch > 0 && (dstEnd <= src || srcEnd <= dst);
+    if (!apart) {
+        // Overlapping rows: copy in the order that reads each row before it is overwritten.
+        if (dst > src) {
+            dst += (rows - 1) * dstPitch;
+            src += (rows - 1) * srcPitch;
+            for (int y = 0; y < rows; ++y, dst -= dstPitch, src -= srcPitch)
+                std::memmove(dst, src, std::size_t(bytes));
+        } else {
+            for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch)
+                std::memmove(dst, src, std::size_t(bytes));
+        }
+        return;
+    }
     for (int y = 0; y < rows; ++y, dst += dstPitch, src += srcPitch)
-        std::memmove(dst, src, std::size_t(bytes));
+        std::memcpy(dst, src, std::size_t(bytes));
 }
 
 void argbOntoRgb(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int w, int h)

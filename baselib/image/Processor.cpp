@@ -13,13 +13,14 @@ ProcessorInfo detectProcessor()
     ProcessorInfo info;
     std::memset(&info, 0, sizeof info);
 #if defined(__x86_64__) || defined(__i386__)
-    // On x86-64 the alignment-check and identification flags always toggle; __get_cpuid_max makes the
-    // identification-flag test itself on 32-bit processors and gives 0 without the instruction.
+    // The alignment-check and identification flags always toggle on x86-64; on 32-bit processors
+    // __get_cpuid_max makes the identification-flag test itself and gives 0 without the instruction.
     info.family = 4;
     unsigned a = 0, b = 0, c = 0, d = 0;
-    unsigned highest = __get_cpuid_max(0, nullptr);
-    if (highest == 0 && !__get_cpuid(0, &a, &b, &c, &d))
+#if defined(__i386__)
+    if (__get_cpuid_max(0, nullptr) == 0)
         return info;
+#endif
     __cpuid(0, a, b, c, d);
     info.hasCpuid = 1;
     std::memcpy(info.vendor, &b, 4);
