@@ -8,7 +8,10 @@
 
 namespace zolib2 {
 
-ByteArrayOutputStream::~ByteArrayOutputStream() { delete[] data_; }
+ByteArrayOutputStream::~ByteArrayOutputStream()
+{
+    delete[] data_;
+}
 
 // Room for size + count bytes plus 1024 spare, and at least twice the old
 // capacity so that a long run of small writes copies the data only

@@ -11,7 +11,10 @@ namespace easycrypt {
 
 // The state advances before each byte (a full-period 8-bit LCG), and the
 // byte is mixed with it by an xor and a rotation by the state's low bits.
-constexpr std::uint8_t step(std::uint8_t state) { return std::uint8_t(state * 5 + 0x3B); }
+constexpr std::uint8_t step(std::uint8_t state)
+{
+    return std::uint8_t(state * 5 + 0x3B);
+}
 
 constexpr std::uint8_t scramble(std::uint8_t b, std::uint8_t state)
 {

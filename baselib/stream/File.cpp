@@ -14,9 +14,7 @@ namespace {
 int openFlags(int mode)
 {
     int access = mode & (File::Read | File::Write);
-    int flags = access == File::Write ? O_WRONLY
-                : access == (File::Read | File::Write) ? O_RDWR
-                                                       : O_RDONLY;
+    int flags = access == File::Write ? O_WRONLY : access == (File::Read | File::Write) ? O_RDWR : O_RDONLY;
     switch (mode & File::CreationMask) {
     case 0:
         if ((mode & 7) == File::Read)
@@ -55,7 +53,10 @@ File::File(const char* name, int mode, int share, bool strict) : strict_(strict)
     open(name, mode, share);
 }
 
-File::~File() { close(); }
+File::~File()
+{
+    close();
+}
 
 void File::open(const char* name, int mode, int /*share*/)
 {

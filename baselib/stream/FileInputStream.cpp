@@ -13,7 +13,10 @@ FileInputStream::FileInputStream(const char* name, bool strict)
 {
 }
 
-FileInputStream::~FileInputStream() { close(); }
+FileInputStream::~FileInputStream()
+{
+    close();
+}
 
 std::uint32_t FileInputStream::fill()
 {
@@ -63,7 +66,10 @@ void FileInputStream::close()
     begin_ = end_ = 0;
 }
 
-bool FileInputStream::isOpen() const { return file_.isOpen(); }
+bool FileInputStream::isOpen() const
+{
+    return file_.isOpen();
+}
 
 void FileInputStream::seek(long offset, int origin)
 {
@@ -73,6 +79,9 @@ void FileInputStream::seek(long offset, int origin)
     file_.seek(offset, origin);
 }
 
-std::int64_t FileInputStream::tell() const { return file_.tell() - (end_ - begin_); }
+std::int64_t FileInputStream::tell() const
+{
+    return file_.tell() - (end_ - begin_);
+}
 
 } // namespace zolib2

@@ -105,8 +105,7 @@ bool XekReader::open(const char* path)
     std::filesystem::path full = std::filesystem::absolute(path, error);
     if (error || full.empty()) {
         zolib2::platform::showMessageBox("XEKファイルのフルパス名が取得できませんでした。",
-                                         "シナリオファイルオープン中のエラー",
-                                         zolib2::platform::MB_OK);
+                                         "シナリオファイルオープン中のエラー", zolib2::platform::MB_OK);
         return false;
     }
     std::string dir = full.parent_path().string();
@@ -146,13 +145,34 @@ void XekReader::readChunks(zolib2::InputStream& in, std::int64_t fileSize)
         Parse parse = nullptr;
         bool* loaded = nullptr;
         switch (tag) {
-        case fourcc("OPTN"): parse = &XekReader::parseOptions; loaded = &optionsLoaded_; break;
-        case fourcc("VARS"): parse = &XekReader::parseVariables; loaded = &variablesLoaded_; break;
-        case fourcc("VARA"): parse = &XekReader::parseFunctions; loaded = &functionsLoaded_; break;
-        case fourcc("RTFC"): parse = &XekReader::parseRuntimeFiles; loaded = &runtimeFilesLoaded_; break;
-        case fourcc("EXPL"): parse = &XekReader::parseExplanations; loaded = &explanationsLoaded_; break;
-        case fourcc("RESR"): parse = &XekReader::parseResources; loaded = &resourcesLoaded_; break;
-        case fourcc("CZIT"): parse = &XekReader::parseCodeLabels; loaded = &labelsLoaded_; break;
+        case fourcc("OPTN"):
+            parse = &XekReader::parseOptions;
+            loaded = &optionsLoaded_;
+            break;
+        case fourcc("VARS"):
+            parse = &XekReader::parseVariables;
+            loaded = &variablesLoaded_;
+            break;
+        case fourcc("VARA"):
+            parse = &XekReader::parseFunctions;
+            loaded = &functionsLoaded_;
+            break;
+        case fourcc("RTFC"):
+            parse = &XekReader::parseRuntimeFiles;
+            loaded = &runtimeFilesLoaded_;
+            break;
+        case fourcc("EXPL"):
+            parse = &XekReader::parseExplanations;
+            loaded = &explanationsLoaded_;
+            break;
+        case fourcc("RESR"):
+            parse = &XekReader::parseResources;
+            loaded = &resourcesLoaded_;
+            break;
+        case fourcc("CZIT"):
+            parse = &XekReader::parseCodeLabels;
+            loaded = &labelsLoaded_;
+            break;
         default:
             if (in.skip(size) != size)
                 throw IOException();
@@ -250,10 +270,9 @@ void XekReader::parseCodeLabels(ChunkParser& p)
     }
     // The position lookup needs ascending offsets; a table out of order
     // would restore saved positions to the wrong code.
-    std::stable_sort(labels_.begin(), labels_.end(),
-                     [](const CodeLabel& a, const CodeLabel& b) {
-                         return static_cast<std::int32_t>(a.offset) < static_cast<std::int32_t>(b.offset);
-                     });
+    std::stable_sort(labels_.begin(), labels_.end(), [](const CodeLabel& a, const CodeLabel& b) {
+        return static_cast<std::int32_t>(a.offset) < static_cast<std::int32_t>(b.offset);
+    });
 }
 
 int XekReader::getOptionInt(const std::string& key, int defaultValue) const
@@ -267,8 +286,7 @@ int XekReader::getOptionInt(const std::string& key, int defaultValue) const
     return static_cast<int>(b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t(b[3]) << 24);
 }
 
-const std::string* XekReader::getOptionString(const std::string& key,
-                                              const std::string* defaultValue) const
+const std::string* XekReader::getOptionString(const std::string& key, const std::string* defaultValue) const
 {
     const Option* option = getOption(key);
     return option ? &option->value : defaultValue;
@@ -292,8 +310,7 @@ const XekReader::VariableDecl* declAt(const std::vector<XekReader::VariableDecl>
     return i >= 0 && static_cast<std::size_t>(i) < table.size() ? &table[i] : nullptr;
 }
 
-template <typename T>
-int findByName(const std::vector<T>& table, const std::string& name)
+template <typename T> int findByName(const std::vector<T>& table, const std::string& name)
 {
     for (std::size_t i = 0; i < table.size(); ++i)
         if (table[i].name == name)
@@ -303,12 +320,30 @@ int findByName(const std::vector<T>& table, const std::string& name)
 
 } // namespace
 
-const XekReader::VariableDecl* XekReader::getIntVariableDecl(int i) const { return declAt(intVariables_, i); }
-const XekReader::VariableDecl* XekReader::getBoolVariableDecl(int i) const { return declAt(boolVariables_, i); }
-const XekReader::VariableDecl* XekReader::getStringVariableDecl(int i) const { return declAt(stringVariables_, i); }
-int XekReader::findIntVariable(const std::string& name) const { return findByName(intVariables_, name); }
-int XekReader::findBoolVariable(const std::string& name) const { return findByName(boolVariables_, name); }
-int XekReader::findStringVariable(const std::string& name) const { return findByName(stringVariables_, name); }
+const XekReader::VariableDecl* XekReader::getIntVariableDecl(int i) const
+{
+    return declAt(intVariables_, i);
+}
+const XekReader::VariableDecl* XekReader::getBoolVariableDecl(int i) const
+{
+    return declAt(boolVariables_, i);
+}
+const XekReader::VariableDecl* XekReader::getStringVariableDecl(int i) const
+{
+    return declAt(stringVariables_, i);
+}
+int XekReader::findIntVariable(const std::string& name) const
+{
+    return findByName(intVariables_, name);
+}
+int XekReader::findBoolVariable(const std::string& name) const
+{
+    return findByName(boolVariables_, name);
+}
+int XekReader::findStringVariable(const std::string& name) const
+{
+    return findByName(stringVariables_, name);
+}
 
 const XekReader::FunctionDecl* XekReader::getFunctionDecl(std::uint32_t i) const
 {
@@ -323,7 +358,10 @@ const XekReader::LocalDecl* XekReader::getLocalDecl(std::uint32_t function, std:
     return &decl->locals[local];
 }
 
-int XekReader::findFunction(const std::string& name) const { return findByName(functions_, name); }
+int XekReader::findFunction(const std::string& name) const
+{
+    return findByName(functions_, name);
+}
 
 const XekReader::CodeLabel* XekReader::findCodeLabel(const std::string& name) const
 {
@@ -354,7 +392,10 @@ const ResourceRecord* XekReader::getResource(int index) const
     return &resources_[index];
 }
 
-int XekReader::findResource(const std::string& name) const { return findByName(resources_, name); }
+int XekReader::findResource(const std::string& name) const
+{
+    return findByName(resources_, name);
+}
 
 bool writeCodePosition(zolib2::OutputStream& out, std::uint32_t offset, const XekReader* reader)
 {

@@ -33,8 +33,7 @@ int main(int argc, char** argv)
 
     const std::string empty;
     const qor::CodeImage* code = reader.getCodeImage();
-    std::printf("%s: \"%s\" %dx%d, %u code bytes, %zu labels, %d resources, %d functions\n",
-                scenario.c_str(),
+    std::printf("%s: \"%s\" %dx%d, %u code bytes, %zu labels, %d resources, %d functions\n", scenario.c_str(),
                 zolib2::platform::cp932ToUtf8(*reader.getOptionString("TITLE", &empty)).c_str(),
                 reader.getOptionInt("WINDOW_WIDTH", 640), reader.getOptionInt("WINDOW_HEIGHT", 480),
                 code ? code->size : 0u, reader.getCodeLabels().size(), reader.getResourceCount(),

@@ -9,7 +9,10 @@ FakeClock::FakeClock(std::uint32_t start) : now_(start)
     zolib2::platform::setClockSource([this] { return read(); });
 }
 
-FakeClock::~FakeClock() { zolib2::platform::setClockSource({}); }
+FakeClock::~FakeClock()
+{
+    zolib2::platform::setClockSource({});
+}
 
 std::uint32_t FakeClock::read()
 {

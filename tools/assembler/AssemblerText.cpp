@@ -58,7 +58,10 @@ std::vector<std::string> words(const std::string& line)
     return out;
 }
 
-bool quoted(const std::string& w) { return w.size() >= 2 && w.front() == '"' && w.back() == '"'; }
+bool quoted(const std::string& w)
+{
+    return w.size() >= 2 && w.front() == '"' && w.back() == '"';
+}
 
 std::string unquote(const std::string& w)
 {

@@ -13,22 +13,60 @@ struct NamedOp {
 };
 
 constexpr NamedOp namedOps[] = {
-    {"x++", Op::PostIncrement}, {"x--", Op::PostDecrement}, {"++x", Op::PreIncrement},
-    {"--x", Op::PreDecrement}, {"i@", Op::IntVariableAt}, {"b@", Op::BoolVariableAt},
-    {"s@", Op::StringVariableAt}, {"i#", Op::IntVariableNumber}, {"b#", Op::BoolVariableNumber},
-    {"s#", Op::StringVariableNumber}, {"value", Op::Value}, {"neg", Op::Negate}, {"!", Op::Not},
-    {"~", Op::Complement}, {"*", Op::Multiply}, {"/", Op::Divide}, {"%", Op::Remainder},
-    {"+", Op::Add}, {"s+", Op::Concatenate}, {"-", Op::Subtract}, {"<<", Op::ShiftLeft},
-    {">>", Op::ShiftRight}, {"<", Op::Less}, {"s<", Op::StringLess}, {">", Op::Greater},
-    {"s>", Op::StringGreater}, {"<=", Op::LessEqual}, {"s<=", Op::StringLessEqual},
-    {">=", Op::GreaterEqual}, {"s>=", Op::StringGreaterEqual}, {"==", Op::Equal},
-    {"s==", Op::StringEqual}, {"!=", Op::NotEqual}, {"s!=", Op::StringNotEqual},
-    {"&", Op::BitAnd}, {"^", Op::BitXor}, {"|", Op::BitOr}, {"&&", Op::LogicalAnd},
-    {"||", Op::LogicalOr}, {"=", Op::Assign}, {"b=", Op::AssignBool}, {"s=", Op::AssignString},
-    {"*=", Op::MultiplyAssign}, {"/=", Op::DivideAssign}, {"%=", Op::RemainderAssign},
-    {"+=", Op::AddAssign}, {"s+=", Op::ConcatenateAssign}, {"-=", Op::SubtractAssign},
-    {"<<=", Op::ShiftLeftAssign}, {">>=", Op::ShiftRightAssign}, {"&=", Op::AndAssign},
-    {"^=", Op::XorAssign}, {"|=", Op::OrAssign}, {",", Op::Sequence},
+    {"x++", Op::PostIncrement},
+    {"x--", Op::PostDecrement},
+    {"++x", Op::PreIncrement},
+    {"--x", Op::PreDecrement},
+    {"i@", Op::IntVariableAt},
+    {"b@", Op::BoolVariableAt},
+    {"s@", Op::StringVariableAt},
+    {"i#", Op::IntVariableNumber},
+    {"b#", Op::BoolVariableNumber},
+    {"s#", Op::StringVariableNumber},
+    {"value", Op::Value},
+    {"neg", Op::Negate},
+    {"!", Op::Not},
+    {"~", Op::Complement},
+    {"*", Op::Multiply},
+    {"/", Op::Divide},
+    {"%", Op::Remainder},
+    {"+", Op::Add},
+    {"s+", Op::Concatenate},
+    {"-", Op::Subtract},
+    {"<<", Op::ShiftLeft},
+    {">>", Op::ShiftRight},
+    {"<", Op::Less},
+    {"s<", Op::StringLess},
+    {">", Op::Greater},
+    {"s>", Op::StringGreater},
+    {"<=", Op::LessEqual},
+    {"s<=", Op::StringLessEqual},
+    {">=", Op::GreaterEqual},
+    {"s>=", Op::StringGreaterEqual},
+    {"==", Op::Equal},
+    {"s==", Op::StringEqual},
+    {"!=", Op::NotEqual},
+    {"s!=", Op::StringNotEqual},
+    {"&", Op::BitAnd},
+    {"^", Op::BitXor},
+    {"|", Op::BitOr},
+    {"&&", Op::LogicalAnd},
+    {"||", Op::LogicalOr},
+    {"=", Op::Assign},
+    {"b=", Op::AssignBool},
+    {"s=", Op::AssignString},
+    {"*=", Op::MultiplyAssign},
+    {"/=", Op::DivideAssign},
+    {"%=", Op::RemainderAssign},
+    {"+=", Op::AddAssign},
+    {"s+=", Op::ConcatenateAssign},
+    {"-=", Op::SubtractAssign},
+    {"<<=", Op::ShiftLeftAssign},
+    {">>=", Op::ShiftRightAssign},
+    {"&=", Op::AndAssign},
+    {"^=", Op::XorAssign},
+    {"|=", Op::OrAssign},
+    {",", Op::Sequence},
 };
 
 } // namespace
@@ -97,9 +135,18 @@ static Expr variable(std::uint8_t code, std::uint32_t number)
     return e;
 }
 
-Expr Expr::intVariable(std::uint32_t number) { return variable(16, number); }
-Expr Expr::boolVariable(std::uint32_t number) { return variable(17, number); }
-Expr Expr::stringVariable(std::uint32_t number) { return variable(18, number); }
+Expr Expr::intVariable(std::uint32_t number)
+{
+    return variable(16, number);
+}
+Expr Expr::boolVariable(std::uint32_t number)
+{
+    return variable(17, number);
+}
+Expr Expr::stringVariable(std::uint32_t number)
+{
+    return variable(18, number);
+}
 
 Expr Expr::label(std::string name)
 {
@@ -136,6 +183,22 @@ Expr& Expr::byte(std::uint8_t b)
 {
     bytes_.push_back(b);
     return *this;
+}
+
+std::vector<std::uint8_t> Expr::terminated() const
+{
+    if (!fixups_.empty())
+        throw std::logic_error("expression refers to label " + fixups_.front().label);
+    std::vector<std::uint8_t> bytes = bytes_;
+    bytes.push_back(0xFF);
+    return bytes;
+}
+
+Expr unary(const Expr& operand, Op op)
+{
+    Expr e = operand;
+    e.op(op);
+    return e;
 }
 
 Expr binary(const Expr& left, const Expr& right, Op op)

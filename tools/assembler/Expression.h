@@ -71,7 +71,10 @@ enum class Op : std::uint8_t {
 bool opByName(std::string_view name, Op* op);
 
 // Auto-variable frame slots are numbered with bit 31 set.
-constexpr std::uint32_t localVariable(std::uint32_t slot) { return slot | 0x80000000u; }
+constexpr std::uint32_t localVariable(std::uint32_t slot)
+{
+    return slot | 0x80000000u;
+}
 
 class Expr {
 public:
@@ -99,6 +102,9 @@ public:
     Expr& byte(std::uint8_t b);
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    // The bytes and the end code 0xFF, as one expression stands on its own;
+    // throws std::logic_error while a label reference is unresolved.
+    std::vector<std::uint8_t> terminated() const;
     const std::vector<LabelFixup>& fixups() const { return fixups_; }
 
 private:
@@ -109,6 +115,7 @@ private:
 };
 
 // Shorthands for the common forms.
+Expr unary(const Expr& operand, Op op);
 Expr binary(const Expr& left, const Expr& right, Op op);
 Expr assign(std::uint32_t intVariable, const Expr& value);
 

@@ -41,7 +41,10 @@ void CodeBuilder::label(const std::string& name, bool exported)
     labels_.push_back({name, offset(), exported});
 }
 
-void CodeBuilder::text(std::string_view bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+void CodeBuilder::text(std::string_view bytes)
+{
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
 
 void CodeBuilder::put(const Expr& e)
 {
@@ -64,7 +67,10 @@ void CodeBuilder::command(std::uint16_t number, const std::vector<Param>& params
     bytes_.push_back(0xFF);
 }
 
-void CodeBuilder::end() { bytes_.push_back(0x1A); }
+void CodeBuilder::end()
+{
+    bytes_.push_back(0x1A);
+}
 
 void CodeBuilder::raw(const std::vector<std::uint8_t>& bytes)
 {
@@ -136,15 +142,18 @@ int ScenarioBuilder::function(const std::string& name, const std::vector<Local>&
     return static_cast<int>(functions_.size()) - 1;
 }
 
-void ScenarioBuilder::runtimeFile(const std::string& name) { runtimeFiles_.push_back(name); }
+void ScenarioBuilder::runtimeFile(const std::string& name)
+{
+    runtimeFiles_.push_back(name);
+}
 
 void ScenarioBuilder::explanation(const std::string& name, std::uint32_t value)
 {
     explanations_.emplace_back(name, value);
 }
 
-int ScenarioBuilder::resource(const std::string& name, const std::string& type,
-                              const std::string& format, const std::string& fileField)
+int ScenarioBuilder::resource(const std::string& name, const std::string& type, const std::string& format,
+                              const std::string& fileField)
 {
     resources_.push_back({name, type, format, fileField});
     return static_cast<int>(resources_.size()) - 1;
@@ -246,9 +255,8 @@ std::vector<Chunk> ScenarioBuilder::chunks() const
     return out;
 }
 
-std::vector<std::uint8_t> ScenarioBuilder::serialize(const std::vector<Chunk>& chunks,
-                                                     std::uint32_t version, bool withEnds,
-                                                     const char* magic)
+std::vector<std::uint8_t> ScenarioBuilder::serialize(const std::vector<Chunk>& chunks, std::uint32_t version,
+                                                     bool withEnds, const char* magic)
 {
     Payload file;
     file.raw(std::string(magic, 4));
@@ -265,9 +273,15 @@ std::vector<std::uint8_t> ScenarioBuilder::serialize(const std::vector<Chunk>& c
     return file.bytes;
 }
 
-std::vector<std::uint8_t> ScenarioBuilder::build() const { return serialize(chunks(), version_); }
+std::vector<std::uint8_t> ScenarioBuilder::build() const
+{
+    return serialize(chunks(), version_);
+}
 
-bool ScenarioBuilder::write(const std::string& path) const { return writeBytes(path, build()); }
+bool ScenarioBuilder::write(const std::string& path) const
+{
+    return writeBytes(path, build());
+}
 
 bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {

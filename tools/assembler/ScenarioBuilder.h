@@ -82,9 +82,8 @@ public:
     int resource(const std::string& name, const std::string& type, const std::string& format,
                  const std::string& fileField);
     // A resource inside an archive: the name, a 0 byte and the u32 entry.
-    int archiveResource(const std::string& name, const std::string& type,
-                        const std::string& format, const std::string& archive,
-                        std::uint32_t entry);
+    int archiveResource(const std::string& name, const std::string& type, const std::string& format,
+                        const std::string& archive, std::uint32_t entry);
 
     CodeBuilder& code() { return code_; }
 
@@ -99,8 +98,7 @@ public:
     // Any file, well-formed or not: magic, version, the chunks, and "ENDS"
     // when asked.
     static std::vector<std::uint8_t> serialize(const std::vector<Chunk>& chunks,
-                                               std::uint32_t version = 100000,
-                                               bool withEnds = true,
+                                               std::uint32_t version = 100000, bool withEnds = true,
                                                const char* magic = "XEK5");
 
 private:

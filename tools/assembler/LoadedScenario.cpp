@@ -1,0 +1,23 @@
+#include "tools/assembler/LoadedScenario.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace velto::tools {
+
+LoadedScenario::LoadedScenario(const ScenarioBuilder& builder)
+{
+    std::string path = (std::filesystem::temp_directory_path() / "velto-scenario-XXXXXX").string();
+    int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        throw std::runtime_error("cannot create a temporary scenario file");
+    ::close(fd);
+    bool opened = writeBytes(path, builder.build()) && reader_.open(path.c_str());
+    std::remove(path.c_str());
+    if (!opened)
+        throw std::runtime_error("cannot open the assembled scenario");
+}
+
+} // namespace velto::tools
