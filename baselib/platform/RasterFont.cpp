@@ -305,8 +305,9 @@ std::shared_ptr<RasterFont> RasterFont::create(const FontDescription& descriptio
     double unitsPerEm = ftFace->units_per_EM;
     // The cell is the face's ascender plus descender. The Windows faces the
     // scenarios name have a cell of exactly one em, and so do the IPA fonts
-    // by these values (their Windows metrics add a seventh for accents), so
-    // a cell height gives glyphs of the size the game was laid out with.
+    // by these values (their OS/2 Windows metrics add 7% below), so a cell
+    // height gives the advances and line heights the game was laid out with.
+    // The deepest Latin descenders of IPA fonts reach below that cell.
     double cellAscent = ftFace->ascender > 0 ? ftFace->ascender : unitsPerEm * 0.88;
     double cellDescent = ftFace->descender < 0 ? -ftFace->descender : unitsPerEm * 0.12;
     double averageWidth = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : unitsPerEm / 2;

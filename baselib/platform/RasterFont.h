@@ -1,6 +1,6 @@
 // A font at one size and style, rasterised with FreeType in binary (one bit
-// per pixel) as the glyph generators expect, with the metrics Windows reports
-// for such a font. Vertical fonts ("@" faces written at 270 degrees) run down
+// per pixel) as the glyph generators expect, with metrics, bearings and
+// extents in the form Windows reports them. Vertical fonts ("@" faces written at 270 degrees) run down
 // the page with the fonts' vertical glyph forms.
 #pragma once
 
