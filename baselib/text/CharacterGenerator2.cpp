@@ -8,9 +8,19 @@
 #include "baselib/text/GlyphCanvas.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace zolib2 {
+
+// The members lie at the record's offsets, so on a little-endian machine the
+// struct's bytes are the record itself.
+static_assert(sizeof(CharacterGenerator2::LogFont) == CharacterGenerator2::LogFont::size);
+static_assert(offsetof(CharacterGenerator2::LogFont, italic) == 12);
+static_assert(offsetof(CharacterGenerator2::LogFont, charSet) == 16);
+static_assert(offsetof(CharacterGenerator2::LogFont, faceName) == 36);
+static_assert(offsetof(CharacterGenerator2::LogFont, edgeMode) == 68);
+static_assert(offsetof(CharacterGenerator2::LogFont, vertical) == 76);
 
 namespace {
 
