@@ -60,6 +60,21 @@ int FileInputStream::readByte()
     return buffer_[begin_++];
 }
 
+std::uint32_t FileInputStream::skip(std::uint32_t count)
+{
+    std::uint32_t fromBuffer = std::min(count, end_ - begin_);
+    begin_ += fromBuffer;
+    std::uint32_t rest = count - fromBuffer;
+    if (rest == 0)
+        return count;
+    std::int64_t left = std::max<std::int64_t>(0, file_.size() - file_.tell());
+    auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(rest, left));
+    file_.seek(static_cast<long>(n), 1);
+    if (strict_ && n < rest)
+        throw IOException();
+    return fromBuffer + n;
+}
+
 void FileInputStream::close()
 {
     file_.close();

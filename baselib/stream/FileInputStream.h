@@ -16,6 +16,8 @@ public:
 
     std::uint32_t read(void* buffer, std::uint32_t count) override;
     int readByte() override;
+    // Seeks over what the read-ahead does not hold instead of reading it.
+    std::uint32_t skip(std::uint32_t count) override;
     void close() override;
     virtual bool isOpen() const;
 

@@ -178,6 +178,28 @@ TEST(FileInputStream, ReadAheadKeepsPositionsExact)
     EXPECT_THROW(in.read(rest, 2), IOException);
 }
 
+TEST(FileInputStream, SkipMovesOverBufferedAndUnreadBytes)
+{
+    TempDir dir;
+    std::string data(10000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i % 251);
+    std::string path = dir.write("f.bin", data);
+
+    FileInputStream in(path.c_str(), true);
+    EXPECT_EQ(in.readByte(), 0);
+    EXPECT_EQ(in.skip(9), 9u);
+    EXPECT_EQ(in.readByte(), 10);
+    EXPECT_EQ(in.skip(6000), 6000u); // past the read-ahead
+    EXPECT_EQ(in.readByte(), static_cast<std::uint8_t>(data[6011]));
+    EXPECT_THROW(in.skip(5000), IOException);
+
+    FileInputStream lenient(path.c_str(), false);
+    EXPECT_EQ(lenient.skip(9990), 9990u);
+    EXPECT_EQ(lenient.skip(100), 10u);
+    EXPECT_EQ(lenient.readByte(), -1);
+}
+
 TEST(FileOutputStream, ReplacesAnExistingFile)
 {
     TempDir dir;
