@@ -267,13 +267,14 @@ TextSize CharacterGenerator2::measureString(const char* text, int lineSpacing)
          text += ch.length, ch = platform::readShiftJis(text)) {
         if (ch.code == 0x0A) {
             across += lineHeight + lineSpacing;
+            longest = std::max(longest, line);
             line = 0;
         } else if (ch.code >= 0x20) {
             loadGlyphMetrics(ch.code);
             line += a + b + c;
-            longest = std::max(longest, line);
         }
     }
+    longest = std::max(longest, line);
     if (vertical)
         return {across + lineHeight, longest};
     return {longest, across + lineHeight};
