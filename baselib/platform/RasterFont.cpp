@@ -336,6 +336,7 @@ std::shared_ptr<RasterFont> RasterFont::create(const FontDescription& descriptio
     // target pixel taller after the supersampling.
     metrics.height = description.height >= 0 ? static_cast<int>(cellHeight)
                                               : metrics.ascent + scaleY(cellDescent);
+    metrics.ascent = std::min(metrics.ascent, metrics.height);
     metrics.descent = metrics.height - metrics.ascent;
     metrics.internalLeading = std::max(0, metrics.height - scaleY(unitsPerEm));
     metrics.aveCharWidth = scaleX(averageWidth);

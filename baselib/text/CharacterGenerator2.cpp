@@ -114,7 +114,8 @@ std::string_view CharacterGenerator2::LogFont::face() const
 void CharacterGenerator2::LogFont::setFace(std::string_view name)
 {
     std::memset(faceName, 0, faceNameSize);
-    std::memcpy(faceName, name.data(), std::min(name.size(), faceNameSize - 1));
+    if (!name.empty())
+        std::memcpy(faceName, name.data(), std::min(name.size(), faceNameSize - 1));
 }
 
 CharacterGenerator2::CharacterGenerator2(int width, int height, int k) : k(k), width(width), height(height)
