@@ -83,11 +83,11 @@ TEST(RasterFontTest, MetricsFollowTheRequestedCellHeight)
     // negative height (the em) reports the cell the face gives.
     for (const char* face : {gothic, pGothic}) {
         for (int height = 1; height <= 260; ++height) {
-            const FontMetrics& m = makeFont(face, height)->metrics();
+            FontMetrics m = makeFont(face, height)->metrics();
             EXPECT_EQ(m.height, height);
             EXPECT_EQ(m.ascent + m.descent, height);
         }
-        const FontMetrics& em = makeFont(face, -104)->metrics();
+        FontMetrics em = makeFont(face, -104)->metrics();
         EXPECT_EQ(em.height, em.ascent + em.descent);
         EXPECT_NEAR(em.height, 104, 1);
     }
