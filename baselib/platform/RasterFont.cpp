@@ -331,8 +331,13 @@ std::shared_ptr<RasterFont> RasterFont::create(const FontDescription& descriptio
 
     FontMetrics metrics;
     metrics.ascent = scaleY(cellAscent);
-    metrics.descent = scaleY(cellDescent);
-    metrics.height = metrics.ascent + metrics.descent;
+    // A cell height asked for is the height reported: rounding ascent and
+    // descent apart would make some sizes one pixel taller, and a line one
+    // target pixel taller after the supersampling.
+    metrics.height =
+        description.height >= 0 ? static_cast<int>(cellHeight) : metrics.ascent + scaleY(cellDescent);
+    metrics.ascent = std::min(metrics.ascent, metrics.height);
+    metrics.descent = metrics.height - metrics.ascent;
     metrics.internalLeading = std::max(0, metrics.height - scaleY(unitsPerEm));
     metrics.aveCharWidth = scaleX(averageWidth);
     metrics.maxCharWidth = scaleX(ftFace->max_advance_width);

@@ -77,7 +77,9 @@ void CharacterGenerator::renderString(const char* text)
     if (!text || !*text || !canvas->dc || !canvas->dc->getTextExtent(text, extent))
         return;
     int cx = extent.cx, cy = extent.cy;
-    int w = std::min(ceilDiv(cx, k), width), h = std::min(ceilDiv(cy, k), height);
+    int w = std::max(0, std::min(ceilDiv(cx, k), width)), h = std::max(0, std::min(ceilDiv(cy, k), height));
+    renderedWidth = w;
+    renderedHeight = h;
     if (w < 1 || h < 1)
         return;
     // The text's own cells are repainted by the opaque background; only the
@@ -88,8 +90,6 @@ void CharacterGenerator::renderString(const char* text)
         glyphcanvas::clear(*canvas, 0, cy, w * k, h * k - cy);
     canvas->textOut(0, 0, text);
     glyphcanvas::coverageToAlpha(*canvas, *mask, *face, *edge, k, w, h);
-    renderedWidth = w;
-    renderedHeight = h;
 }
 
 void CharacterGenerator::drawRendered(Image& target, int x, int y) const

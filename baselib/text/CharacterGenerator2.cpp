@@ -114,7 +114,8 @@ std::string_view CharacterGenerator2::LogFont::face() const
 void CharacterGenerator2::LogFont::setFace(std::string_view name)
 {
     std::memset(faceName, 0, faceNameSize);
-    std::memcpy(faceName, name.data(), std::min(name.size(), faceNameSize - 1));
+    if (!name.empty())
+        std::memcpy(faceName, name.data(), std::min(name.size(), faceNameSize - 1));
 }
 
 CharacterGenerator2::CharacterGenerator2(int width, int height, int k) : k(k), width(width), height(height)
@@ -267,13 +268,14 @@ TextSize CharacterGenerator2::measureString(const char* text, int lineSpacing)
          text += ch.length, ch = platform::readShiftJis(text)) {
         if (ch.code == 0x0A) {
             across += lineHeight + lineSpacing;
+            longest = std::max(longest, line);
             line = 0;
         } else if (ch.code >= 0x20) {
             loadGlyphMetrics(ch.code);
             line += a + b + c;
-            longest = std::max(longest, line);
         }
     }
+    longest = std::max(longest, line);
     if (vertical)
         return {across + lineHeight, longest};
     return {longest, across + lineHeight};

@@ -79,6 +79,18 @@ TEST(RasterFontTest, MetricsFollowTheRequestedCellHeight)
                   height);
         EXPECT_EQ(m.weight, 400);
     }
+    // Exactly the cell asked for at every size, also where ascent and descent both round up; a
+    // negative height (the em) reports the cell the face gives.
+    for (const char* face : {gothic, pGothic}) {
+        for (int height = 1; height <= 260; ++height) {
+            FontMetrics m = makeFont(face, height)->metrics();
+            EXPECT_EQ(m.height, height);
+            EXPECT_EQ(m.ascent + m.descent, height);
+        }
+        FontMetrics em = makeFont(face, -104)->metrics();
+        EXPECT_EQ(em.height, em.ascent + em.descent);
+        EXPECT_NEAR(em.height, 104, 1);
+    }
 }
 
 TEST(RasterFontTest, HorizontalGlyphsLieWhereTheirWidthsSay)

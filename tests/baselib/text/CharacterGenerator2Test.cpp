@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -127,6 +128,15 @@ TEST(CharacterGenerator2Test, AFaceNameWithoutTerminatorIsBounded)
     std::memset(record.data() + 36, 'A', 32);
     LogFont lf = LogFont::fromBytes(record.data());
     EXPECT_EQ(lf.face(), std::string(32, 'A'));
+    // Storing a name keeps the terminator and clears what the longer one left.
+    LogFont stored = lf;
+    stored.setFace(std::string(40, 'B'));
+    EXPECT_EQ(stored.face(), std::string(31, 'B'));
+    stored.setFace("C");
+    EXPECT_EQ(stored.face(), "C");
+    EXPECT_TRUE(std::all_of(stored.faceName + 1, stored.faceName + 32, [](char c) { return c == 0; }));
+    stored.setFace(std::string_view());
+    EXPECT_EQ(stored.face(), "");
 
     std::vector<std::string> warnings;
     auto previous = platform::setFontWarningHandler([&](const std::string& w) { warnings.push_back(w); });

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zolib2;
@@ -42,6 +43,18 @@ TEST(CharacterGeneratorTest, KAndCellSizes)
         EXPECT_EQ(g->cellWidth, static_cast<int>(std::ceil(g->metrics.aveCharWidth / 4.0)) + pad);
         EXPECT_EQ(g->cellHeight, static_cast<int>(std::ceil(g->metrics.height / 4.0)) + pad);
         EXPECT_EQ(g->measureString("", 0), (TextSize{0, g->cellHeight}));
+    }
+    struct Case {
+        int k, edgeMode, w, h;
+        TextSize expected;
+    };
+    const Case cases[] = {{4, 0, 0, 16, {0, 64}}, {4, 0, -3, 16, {0, 64}}, {4, 1, 1, 2, {0, 0}},
+                          {4, 2, 0, 16, {0, 56}}, {2, 1, 8, 16, {12, 28}}, {4, 5, 8, 16, {32, 64}}};
+    for (const Case& c : cases) {
+        CharacterGenerator g(16, 16, c.k);
+        g.setEdgeMode(c.edgeMode);
+        EXPECT_EQ(g.fontSizeFor(c.w, c.h), c.expected)
+            << c.k << " " << c.edgeMode << " " << c.w << "x" << c.h;
     }
 }
 
@@ -91,6 +104,10 @@ TEST(CharacterGeneratorTest, RunsAreCutToTheGeneratorSize)
     EXPECT_EQ(g->renderedWidth, 0);
     g->renderString(nullptr);
     EXPECT_EQ(g->renderedHeight, 0);
+    // A text with no advance (a lead byte alone) still has the height of its cell.
+    g->renderString("\x82");
+    EXPECT_EQ(g->renderedWidth, 0);
+    EXPECT_EQ(g->renderedHeight, std::min(10, (g->metrics.height + 3) / 4));
 }
 
 TEST(CharacterGeneratorTest, DrawStringAdvancesAndEndsAtAnInvalidTrailByte)
