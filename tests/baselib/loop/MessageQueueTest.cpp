@@ -351,12 +351,20 @@ class ExitListener : public ActionListener {
 public:
     ~ExitListener() override
     {
-        if (!MessageQueue::getExistingInstance())
+        if (!MessageQueue::getExistingInstance() && !MessageQueue::getInstance())
             std::fputs("listener outlived the queue\n", stderr);
         // A late post finds no queue and makes nothing.
         postActionEvent({this}, ActionEvent{});
     }
     void actionPerformed(const ActionEvent&) override {}
+};
+
+// Still queued at exit: the teardown frees it.
+class ExitMessage : public Message {
+public:
+    ~ExitMessage() override { std::fputs("message freed at exit\n", stderr); }
+    void dispatch() override {}
+    MessageListener* getTarget() const override { return nullptr; }
 };
 
 TEST(MessageQueueExit, ListenerDestroyedAfterTheQueueIsSafe)
@@ -368,9 +376,10 @@ TEST(MessageQueueExit, ListenerDestroyedAfterTheQueueIsSafe)
             static ExitListener early;
             ASSERT_NE(MessageQueue::getInstance(), nullptr);
             postActionEvent({&early, &early}, ActionEvent{});
+            MessageQueue::getInstance()->post(new ExitMessage);
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "listener outlived the queue");
+        testing::ExitedWithCode(0), "message freed at exit.*listener outlived the queue");
 }
 
 } // namespace

@@ -219,6 +219,70 @@ TEST_F(TimerTaskSchedulerTest, ReschedulingReplacesModeAndTimes)
     EXPECT_FALSE(task.isScheduled());
 }
 
+TEST_F(TimerTaskSchedulerTest, ModeAfterTheRunDecidesTheNextDueTime)
+{
+    // Each run re-schedules the task at 1000 (delay 50) and then takes 5 ms.
+    struct Case {
+        const char* name;
+        int firstMode;
+        int newMode;
+        std::uint32_t expectedDue;
+    };
+    const Case cases[] = {
+        {"repeat becoming once keeps the due time of its scheduling", TimerTask::Repeat, TimerTask::Once,
+         1050},
+        {"once becoming repeat: an interval after the run ends", TimerTask::Once, TimerTask::Repeat,
+         1005 + 20},
+        {"once becoming fixed rate: an interval after the scheduled due time", TimerTask::Once,
+         TimerTask::FixedRate, 1050 + 20},
+        {"fixed rate becoming repeat", TimerTask::FixedRate, TimerTask::Repeat, 1005 + 20},
+    };
+    auto scheduleAs = [&](TimerTask* task, int mode, std::uint32_t delay, std::uint32_t interval) {
+        if (mode == TimerTask::Once)
+            scheduler.scheduleOnce(task, delay);
+        else if (mode == TimerTask::Repeat)
+            scheduler.scheduleRepeat(task, delay, interval);
+        else
+            scheduler.scheduleFixedRate(task, delay, interval);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.set(1000);
+        RecordingTask task;
+        task.onRun = [&](std::uint32_t) {
+            scheduleAs(&task, c.newMode, 50, 20);
+            clock.advance(5);
+        };
+        scheduleAs(&task, c.firstMode, 0, 20);
+        scheduler.runDueTasks();
+        EXPECT_EQ(task.runs, (std::vector<std::uint32_t>{1000}));
+        EXPECT_EQ(task.getMode(), c.newMode);
+        EXPECT_TRUE(task.isArmed());
+        EXPECT_EQ(task.getDue(), c.expectedDue);
+        EXPECT_EQ(scheduler.nextDue(), c.expectedDue);
+    }
+}
+
+TEST_F(TimerTaskSchedulerTest, TaskReschedulingItselfLeavesThoseItPassedToTheNextPass)
+{
+    RecordingTask mover, passed;
+    mover.onRun = [&](std::uint32_t) {
+        if (mover.runs.size() == 1)
+            scheduler.scheduleRepeat(&mover, 0, 100);
+    };
+    scheduler.scheduleOnce(&mover, 0);
+    scheduler.scheduleOnce(&passed, 0);
+    scheduler.runDueTasks();
+    EXPECT_EQ(mover.runs.size(), 1u);
+    EXPECT_TRUE(passed.runs.empty()) << "the walk goes on from the mover's new place at the tail";
+    EXPECT_EQ(scheduler.nextDue(), 1100u) << "only the tasks walked count";
+
+    clock.advance(1);
+    scheduler.runDueTasks();
+    EXPECT_EQ(passed.runs, (std::vector<std::uint32_t>{1001}));
+    EXPECT_EQ(mover.runs.size(), 1u);
+}
+
 TEST_F(TimerTaskSchedulerTest, TaskScheduledDuringAPassRunsInThatPassWhenDue)
 {
     RecordingTask late, first;
