@@ -122,6 +122,8 @@ bool PlatformScreen::enterFullScreen()
     platform::setWindowStyle(window_,
                              platform::WS_POPUP | platform::WS_CLIPSIBLINGS | platform::WS_CLIPCHILDREN);
     platform::setWindowTopmost(window_, true);
+    // Full screen may be chosen before the window was first shown.
+    platform::showWindow(window_, platform::SW_SHOW);
     fullScreen_ = true;
     displayWidth_ = mode.width;
     displayHeight_ = mode.height;

@@ -115,8 +115,9 @@ void ImageDrawComponent::updateBounds()
     // The rotated corners in 13-bit fixed point, relative to the pivot.
     const auto s = static_cast<std::int64_t>(std::sin(radians_) * 8192);
     const auto c = static_cast<std::int64_t>(std::cos(radians_) * 8192);
-    const std::int64_t xs[2] = {drawRect_.x - pivotX_, drawRect_.x + drawRect_.width - pivotX_};
-    const std::int64_t ys[2] = {drawRect_.y - pivotY_, drawRect_.y + drawRect_.height - pivotY_};
+    const std::int64_t left = drawRect_.x, top = drawRect_.y;
+    const std::int64_t xs[2] = {left - pivotX_, left + drawRect_.width - pivotX_};
+    const std::int64_t ys[2] = {top - pivotY_, top + drawRect_.height - pivotY_};
     std::int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
     for (std::int64_t x : xs)
         for (std::int64_t y : ys) {
@@ -126,11 +127,11 @@ void ImageDrawComponent::updateBounds()
             minY = std::min(minY, ry);
             maxY = std::max(maxY, ry);
         }
-    const auto left = static_cast<std::int32_t>((minX >> 13) + pivotX_);
-    const auto right = static_cast<std::int32_t>((maxX >> 13) + pivotX_);
-    const auto top = static_cast<std::int32_t>((minY >> 13) + pivotY_);
-    const auto bottom = static_cast<std::int32_t>((maxY >> 13) + pivotY_);
-    setBoundsLater(left, top, right - left + 1, bottom - top + 1);
+    // The same box the rotated drawing fills, so that it lies within the bounds.
+    setBoundsLater(static_cast<std::int32_t>((minX >> 13) + pivotX_),
+                   static_cast<std::int32_t>((minY >> 13) + pivotY_),
+                   static_cast<std::int32_t>(((maxX - minX) >> 13) + 1),
+                   static_cast<std::int32_t>(((maxY - minY) >> 13) + 1));
 }
 
 bool ImageDrawComponent::commitPendingChanges()
@@ -200,17 +201,22 @@ bool ImageDrawComponent::containsPoint(std::int32_t x, std::int32_t y)
         return true;
     if (scaleX_ == 0 || scaleY_ == 0)
         return false;
-    const std::int32_t dx = x - pivotX_, dy = y - pivotY_;
-    std::int32_t ix, iy;
+    // Pivots and scales come from scenarios: compute wide, and let a point
+    // mapped beyond any image miss instead of overflowing.
+    const std::int64_t dx = std::int64_t{x} - pivotX_, dy = std::int64_t{y} - pivotY_;
+    double ix, iy;
     if (angle_ != 0) {
         const double s = std::sin(radians_), c = std::cos(radians_);
-        ix = static_cast<std::int32_t>((dy * s + dx * c) * ScaleOne / scaleX_ + pivotX_);
-        iy = static_cast<std::int32_t>((dy * c - dx * s) * ScaleOne / scaleY_ + pivotY_);
+        ix = std::trunc((dy * s + dx * c) * ScaleOne / scaleX_ + pivotX_);
+        iy = std::trunc((dy * c - dx * s) * ScaleOne / scaleY_ + pivotY_);
     } else {
-        ix = scaleX_ != ScaleOne ? (dx * ScaleOne) / scaleX_ + pivotX_ : x;
-        iy = scaleY_ != ScaleOne ? (dy * ScaleOne) / scaleY_ + pivotY_ : y;
+        ix = scaleX_ != ScaleOne ? static_cast<double>((dx * ScaleOne) / scaleX_ + pivotX_) : x;
+        iy = scaleY_ != ScaleOne ? static_cast<double>((dy * ScaleOne) / scaleY_ + pivotY_) : y;
     }
-    return image_->getAlpha(ix, iy) >= hitAlphaThreshold_;
+    constexpr double limit = 1 << 30;
+    if (!(std::abs(ix) < limit && std::abs(iy) < limit))
+        return 0 >= hitAlphaThreshold_;
+    return image_->getAlpha(static_cast<int>(ix), static_cast<int>(iy)) >= hitAlphaThreshold_;
 }
 
 } // namespace zolib2

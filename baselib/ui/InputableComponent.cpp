@@ -26,9 +26,22 @@ template <typename Listener> void removeFirst(std::vector<Listener*>& list, List
 
 InputableComponent::~InputableComponent()
 {
-    if (InputableComponent* parent = inputableParent())
-        if (parent->focusedChild_ == this)
-            parent->focusedChild_ = nullptr;
+    for (InputableComponent* holder : focusHolders_)
+        if (holder->focusedChild_ == this)
+            holder->focusedChild_ = nullptr;
+    storeFocusedChild(nullptr);
+}
+
+void InputableComponent::storeFocusedChild(InputableComponent* child)
+{
+    if (child == focusedChild_)
+        return;
+    if (focusedChild_)
+        std::erase(focusedChild_->focusHolders_, this);
+    focusedChild_ = child;
+    if (child && std::find(child->focusHolders_.begin(), child->focusHolders_.end(), this) ==
+                     child->focusHolders_.end())
+        child->focusHolders_.push_back(this);
 }
 
 InputableComponent* InputableComponent::inputableParent() const
@@ -89,7 +102,7 @@ bool InputableComponent::requestFocus(bool* changed)
         c = parent->setFocusedChild(this, true);
         return r;
     }
-    parent->focusedChild_ = this;
+    parent->storeFocusedChild(this);
     return r;
 }
 
@@ -212,14 +225,14 @@ void InputableComponent::fireFocusChainEvent(std::int32_t kind)
 bool InputableComponent::setFocusedChild(InputableComponent* child, bool notify)
 {
     if (!notify) {
-        focusedChild_ = child;
+        storeFocusedChild(child);
         return false;
     }
     if (child == focusedChild_)
         return false;
     if (focusedChild_)
         fireFocusChainEvent(FocusEvent::Lost);
-    focusedChild_ = child;
+    storeFocusedChild(child);
     if (child)
         fireFocusChainEvent(FocusEvent::Gained);
     return true;
@@ -236,14 +249,14 @@ void InputableComponent::reassignFocus(InputableComponent* leaving)
             pick = child;
     }
     if (!hasFocus()) {
-        focusedChild_ = pick;
+        storeFocusedChild(pick);
         return;
     }
     if (pick == focusedChild_)
         return;
     if (focusedChild_)
         fireFocusChainEvent(FocusEvent::Lost);
-    focusedChild_ = pick;
+    storeFocusedChild(pick);
     if (pick)
         fireFocusChainEvent(FocusEvent::Gained);
 }

@@ -71,6 +71,9 @@ public:
 
 protected:
     InputableComponent* inputableParent() const;
+    // Every change of focusedChild goes here, so that the child knows who
+    // points at it and can be forgotten by all of them when destroyed.
+    void storeFocusedChild(InputableComponent* child);
 
     bool mouseEnabled_ = true;
     bool mouseTransparent_ = false;
@@ -79,6 +82,11 @@ protected:
     std::vector<MouseListener*> mouseListeners_;
     std::vector<KeyListener*> keyListeners_;
     std::vector<FocusListener*> focusListeners_;
+
+private:
+    // The components whose focusedChild is this one: usually the parent,
+    // but a removed child stays the focused child of its former parent.
+    std::vector<InputableComponent*> focusHolders_;
 };
 
 } // namespace zolib2

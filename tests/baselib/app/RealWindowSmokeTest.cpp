@@ -84,7 +84,8 @@ TEST(RealWindowSmoke, PresentsAKnownFrameAndReadsItBack)
     else if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "neither xvfb-run nor a display";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string log = testing::TempDir() + "velto-real-window.log";
+    // Other builds may run this test at the same time: one log each.
+    const std::string log = testing::TempDir() + "velto-real-window-" + std::to_string(::getpid()) + ".log";
     // X libraries keep allocations until exit; their leaks are not ours.
     const std::string command =
         launcher + "env VELTO_REAL_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 '" + self +

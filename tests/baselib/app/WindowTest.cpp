@@ -339,6 +339,17 @@ TEST_F(WindowTest, LosingTheActivationLeavesFullScreenAndComingBackStaysWindowed
     pumpWindowMessages();
     EXPECT_FALSE(frame.isFullScreen());
     EXPECT_TRUE(boxes.boxes().empty());
+
+    // Chosen before the window was ever shown, full screen shows it, and
+    // it stays shown back in window mode.
+    GameScreen hidden(frameSettings("HiddenFullScreen", 640, 480));
+    ASSERT_TRUE(hidden.create(nullptr));
+    ASSERT_FALSE(isWindowVisible(hidden.getHandle()));
+    hidden.setFullScreen(true);
+    ASSERT_TRUE(hidden.isFullScreen());
+    EXPECT_TRUE(isWindowVisible(hidden.getHandle()));
+    hidden.setFullScreen(false);
+    EXPECT_TRUE(isWindowVisible(hidden.getHandle()));
 }
 
 TEST_F(WindowTest, APictureLargerThanEveryModeShowsTheMessageAndStaysWindowed)

@@ -342,8 +342,24 @@ TEST(ComponentTree, DestroyingAComponentDetachesItEverywhere)
         EXPECT_EQ(parent->getFocusedChild(), &gone);
     }
     EXPECT_EQ(parent->getFocusedChild(), nullptr) << "no pointer to a destroyed child";
+    {
+        auto left = std::make_unique<Box>("left", 0);
+        place(*left, *parent, 0, 0, 5, 5);
+        left->setKeyEnabled(true);
+        left->requestFocus();
+        parent->removeChild(left.get());
+        EXPECT_EQ(parent->getFocusedChild(), left.get()) << "leaving alone keeps the link";
+        left.reset();
+        EXPECT_EQ(parent->getFocusedChild(), nullptr) << "nor to one destroyed after it left";
+        KeyEvent key;
+        EXPECT_EQ(root.findKeyTarget(key), parent.get());
+    }
+    // The parent goes first while it holds the child's focus: the child's
+    // own end later must not reach back to it.
+    EXPECT_TRUE(child.requestFocus());
     root.dirty.clear();
     parent.reset();
+    EXPECT_EQ(root.getFocusedChild(), nullptr);
     EXPECT_EQ(child.getParent(), nullptr);
     EXPECT_TRUE(root.getChildren().empty());
     EXPECT_EQ(root.dirty.size(), 1u);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,10 @@ TEST(ImageDrawComponent, BoundsFollowTheImageScaleAndPivot)
         {100, 50, 10, 4, 4096, 1024, 0, 0, 0, {-20, -2, 200, 25}},
         {10, 1, 0, 0, 2048, 2048, 0, 0, 900, {-1, 0, 2, 11}},
         {10, 4, 0, 0, 2048, 2048, 5, 2, 1800, {0, 0, 11, 5}},
+        // S = C = 5792: x' from -23168 to 57920, y' from 0 to 81088; the
+        // width is taken from the span (81088 >> 13) + 1, as the rotated
+        // drawing takes its box, not from the two rounded edges (11).
+        {10, 4, 0, 0, 2048, 2048, 0, 0, 450, {-3, 0, 10, 10}},
     };
     for (const Case& c : cases) {
         ImageDrawComponent component;
@@ -173,6 +178,21 @@ TEST(ImageDrawComponent, HitTestsFollowScaleAndRotation)
     flat.setScaleXLater(0);
     flat.commitPendingChanges();
     EXPECT_FALSE(flat.containsPoint(0, 0)) << "a zero scale misses";
+
+    // A pivot far from the point maps it far outside the image: a miss,
+    // without overflowing on the way.
+    for (int angle : {0, 450}) {
+        ImageDrawComponent far;
+        far.setImage(image);
+        far.setHitAlphaThreshold(1);
+        far.setScaleXLater(1024);
+        far.setScaleYLater(1024);
+        far.setPivotXLater(std::numeric_limits<std::int32_t>::min());
+        far.setPivotYLater(std::numeric_limits<std::int32_t>::max());
+        far.setAngleLater(angle);
+        far.commitPendingChanges();
+        EXPECT_FALSE(far.containsPoint(100, -100)) << angle;
+    }
 }
 
 TEST(ImageDrawComponent, UnchangedPendingValuesInvalidateNothing)
