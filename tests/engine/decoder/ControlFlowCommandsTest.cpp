@@ -131,7 +131,9 @@ TEST(ControlFlow, StopEndsTheScriptNormally)
     EXPECT_EQ(h.decoder().getState(), qor::Decoder::Stopped);
     EXPECT_EQ(h.recorder().printed(), Strings{"1"});
     EXPECT_EQ(h.variables().getInt(x), 0);
-    h.pump(5);
+    // pump() ends at the stop; passes go on regardless.
+    for (int i = 0; i < 5; ++i)
+        h.pass();
     EXPECT_EQ(h.recorder().calls().size(), 1u);
 }
 

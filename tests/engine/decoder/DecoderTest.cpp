@@ -28,6 +28,11 @@ TEST(DecoderTable, LastRegistrationWinsAndTheTableGrows)
     ScriptHarness h(s);
     qor::Decoder& d = h.decoder();
     EXPECT_EQ(d.getExecutorTableSize(), qor::Decoder::InitialTableSize);
+    // A number equal to the size is already outside the table.
+    RecordingExecutor atSize({256});
+    d.registerExecutor(&atSize);
+    EXPECT_EQ(d.getExecutorTableSize(), 266u);
+    EXPECT_EQ(d.getExecutor(256), &atSize);
 
     RecordingExecutor first({7, 300});
     RecordingExecutor second({7});
@@ -143,20 +148,29 @@ TEST(Decoder, EveryCommandCostsAPass)
 
 TEST(Decoder, FailedCommandStopsTheScript)
 {
-    ScenarioBuilder s;
-    print(s.code(), {num(1)});
-    print(s.code(), {num(2)});
-    s.code().end();
-    ScriptHarness h(s);
-    h.recorder().setHolding(true);
-    h.decoder().start(0);
-    h.pump(3);
-    ASSERT_TRUE(h.recorder().isRunning());
-    h.recorder().finish(false);
-    EXPECT_EQ(h.normalEnd(), false);
-    EXPECT_EQ(h.decoder().getState(), qor::Decoder::Stopped);
-    h.pump(5);
-    EXPECT_EQ(h.recorder().calls().size(), 1u);
+    // Also while paused: the resume does not bring the script back.
+    for (bool paused : {false, true}) {
+        ScenarioBuilder s;
+        print(s.code(), {num(1)});
+        print(s.code(), {num(2)});
+        s.code().end();
+        ScriptHarness h(s);
+        h.recorder().setHolding(true);
+        h.decoder().start(0);
+        h.pump(3);
+        ASSERT_TRUE(h.recorder().isRunning());
+        if (paused)
+            h.decoder().paused({nullptr, qor::PauseEvent::Paused});
+        h.recorder().finish(false);
+        EXPECT_EQ(h.normalEnd(), false) << paused;
+        EXPECT_EQ(h.decoder().getState(), qor::Decoder::Stopped) << paused;
+        if (paused)
+            h.decoder().resumed({nullptr, qor::PauseEvent::Resumed});
+        EXPECT_EQ(h.decoder().getState(), qor::Decoder::Stopped) << paused;
+        for (int i = 0; i < 5; ++i)
+            h.pass();
+        EXPECT_EQ(h.recorder().calls().size(), 1u) << paused;
+    }
 }
 
 TEST(DecoderPause, PausesNestAndHoldTheRunningCommand)
@@ -316,6 +330,64 @@ TEST(DecoderSkip, SkipTextPassesTextWithoutExecutorAndEndsAtTheEndCode)
     h.decoder().skipText();
     EXPECT_EQ(h.normalEnd(), true);
     EXPECT_EQ(h.recorder().printed(), (Strings{"ab", "cd"}));
+}
+
+TEST(DecoderSkip, SkipTextOutsideRunningTextSkipsTheCommandOnce)
+{
+    // A command, or text while paused: one skip, and no step taken inside.
+    struct Case {
+        bool text;
+        bool paused;
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        ScenarioBuilder s;
+        if (c.text)
+            s.code().text("ab");
+        else
+            print(s.code(), {num(1)});
+        print(s.code(), {num(2)});
+        s.code().end();
+        ScriptHarness h(s);
+        qor::Decoder& d = h.decoder();
+        h.recorder().setHolding(true);
+        d.start(0);
+        h.pump(3);
+        ASSERT_EQ(d.isTextRunning(), c.text);
+        if (c.paused)
+            d.paused({nullptr, qor::PauseEvent::Paused});
+        d.skipText();
+        EXPECT_EQ(h.recorder().skips, 1) << c.text << c.paused;
+        EXPECT_EQ(d.getState(), c.paused ? qor::Decoder::PausedBetweenCommands : qor::Decoder::Running)
+            << c.text << c.paused;
+        EXPECT_EQ(h.recorder().calls().size(), 1u) << c.text << c.paused;
+        h.recorder().setHolding(false);
+        if (c.paused)
+            d.resumed({nullptr, qor::PauseEvent::Resumed});
+        ASSERT_TRUE(h.run());
+        EXPECT_EQ(h.recorder().printed(), (Strings{c.text ? "ab" : "1", "2"}));
+    }
+}
+
+TEST(DecoderContext, ResetDuringACommandStartsOverFromTheBeginning)
+{
+    ScenarioBuilder s;
+    print(s.code(), {num(1)});
+    print(s.code(), {num(2)});
+    s.code().end();
+    ScriptHarness h(s);
+    qor::Decoder& d = h.decoder();
+    h.recorder().setHolding(true);
+    d.start(0);
+    h.pump(5);
+    ASSERT_EQ(d.getState(), qor::Decoder::Executing);
+    EXPECT_TRUE(d.reset());
+    EXPECT_EQ(h.recorder().aborts, 1);
+    EXPECT_EQ(d.getState(), qor::Decoder::Running);
+    EXPECT_EQ(d.getCodeReader().getPosition(), 0u);
+    h.recorder().setHolding(false);
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.recorder().printed(), (Strings{"1", "1", "2"}));
 }
 
 TEST(DecoderContext, ResetAbortsTheCommandAndLoadMovesThePosition)
