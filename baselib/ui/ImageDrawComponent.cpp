@@ -127,11 +127,12 @@ void ImageDrawComponent::updateBounds()
             minY = std::min(minY, ry);
             maxY = std::max(maxY, ry);
         }
-    // The same box the rotated drawing fills, so that it lies within the bounds.
-    setBoundsLater(static_cast<std::int32_t>((minX >> 13) + pivotX_),
-                   static_cast<std::int32_t>((minY >> 13) + pivotY_),
-                   static_cast<std::int32_t>(((maxX - minX) >> 13) + 1),
-                   static_cast<std::int32_t>(((maxY - minY) >> 13) + 1));
+    // From the rounded-down left edge to the rounded-down right edge, both
+    // included: never narrower than the box the rotated drawing fills.
+    const std::int64_t boundsLeft = (minX >> 13) + pivotX_, boundsTop = (minY >> 13) + pivotY_;
+    setBoundsLater(static_cast<std::int32_t>(boundsLeft), static_cast<std::int32_t>(boundsTop),
+                   static_cast<std::int32_t>((maxX >> 13) - (minX >> 13) + 1),
+                   static_cast<std::int32_t>((maxY >> 13) - (minY >> 13) + 1));
 }
 
 bool ImageDrawComponent::commitPendingChanges()

@@ -85,9 +85,9 @@ TEST(ImageDrawComponent, BoundsFollowTheImageScaleAndPivot)
         {10, 1, 0, 0, 2048, 2048, 0, 0, 900, {-1, 0, 2, 11}},
         {10, 4, 0, 0, 2048, 2048, 5, 2, 1800, {0, 0, 11, 5}},
         // S = C = 5792: x' from -23168 to 57920, y' from 0 to 81088; the
-        // width is taken from the span (81088 >> 13) + 1, as the rotated
-        // drawing takes its box, not from the two rounded edges (11).
-        {10, 4, 0, 0, 2048, 2048, 0, 0, 450, {-3, 0, 10, 10}},
+        // bounds run between the two rounded edges, (7) - (-3) + 1 = 11,
+        // one pixel wider than the drawn box's ((81088 >> 13) + 1 = 10).
+        {10, 4, 0, 0, 2048, 2048, 0, 0, 450, {-3, 0, 11, 10}},
     };
     for (const Case& c : cases) {
         ImageDrawComponent component;
