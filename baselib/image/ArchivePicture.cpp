@@ -35,14 +35,17 @@ bool isSprite(ArchivePicture::Kind kind)
 // The most bytes the picture can use, in 64 bits: whole rows for a bitmap;
 // for a sprite the row table plus, per row, a run count, the most runs a u16
 // can count (4 bytes of run header each at most) and 4 bytes per pixel.
+// A sprite of width 0 still has its row table and (empty) run lists.
 std::uint64_t usableSize(const ArchivePicture& p)
 {
-    if (p.width <= 0 || p.height <= 0)
+    if (p.width < 0 || p.height <= 0)
         return 0;
     auto width = static_cast<std::uint64_t>(p.width);
     auto height = static_cast<std::uint64_t>(p.height);
     if (isSprite(p.kind))
         return height * (4 + 2 + 4 * 0xFFFFull + 4 * width);
+    if (width == 0)
+        return 0;
     std::uint64_t row = width * static_cast<std::uint64_t>(bytesPerPixel(p.kind));
     std::uint64_t pitch = p.pitch > 0 ? static_cast<std::uint64_t>(p.pitch) : 0;
     return pitch * (height - 1) + std::max(pitch, row);
@@ -89,15 +92,24 @@ std::unique_ptr<Image> buildArchivePicture(const ArchivePicture& p)
         return nullptr;
 
     auto size = static_cast<std::size_t>(std::min<std::uint64_t>(p.decodedSize, usableSize(p)));
-    auto block = std::make_unique<std::uint8_t[]>(size);
+    // A stream declaring more than the picture uses is decoded only as far as
+    // the picture goes; the room of one longest match behind it lets the token
+    // that crosses that point be written whole.
+    bool cut = size < p.decodedSize;
+    std::size_t capacity =
+        p.compressed && cut ? std::min<std::size_t>(p.decodedSize, size + kLzLongestMatch) : size;
+    auto block = std::make_unique<std::uint8_t[]>(capacity);
     if (size > 0) {
         if (!p.compressed) {
             std::memcpy(block.get(), p.payload, size);
         } else {
-            // A stream that writes more than the picture can use fails here.
             auto sourceSize = static_cast<std::uint32_t>(
                 std::min<std::size_t>(p.payloadSize, std::numeric_limits<std::uint32_t>::max()));
-            if (!lzDecompress(p.payload, sourceSize, block.get(), static_cast<std::uint32_t>(size)))
+            std::uint32_t written = 0;
+            bool ended = lzDecompress(p.payload, sourceSize, block.get(),
+                                      static_cast<std::uint32_t>(capacity), &written);
+            // Whatever the stream does past the picture's bytes is not looked at.
+            if (!ended && !(cut && written >= size))
                 return nullptr;
         }
     }

@@ -26,9 +26,10 @@ struct ArchivePicture {
 };
 
 // Null when decodedSize is 0, more than the payload can hold (stored) or
-// yield (compressed), when the LZ stream is broken, or when the decoded
-// block does not fit the picture. The block kept is never larger than the
-// picture can use; an empty picture decodes nothing.
+// yield (compressed), when the LZ stream is broken before the picture's
+// bytes are complete, or when the decoded block does not fit the picture.
+// Only what the picture can use is decoded (a compressed block keeps room
+// for one match more); an empty bitmap decodes nothing.
 std::unique_ptr<Image> buildArchivePicture(const ArchivePicture& picture);
 
 } // namespace zolib2

@@ -7,10 +7,13 @@
 
 namespace zolib2 {
 
+// The longest match one token can copy.
+constexpr std::uint32_t kLzLongestMatch = 272;
+
 // The most bytes one input byte can yield: a match of up to 16 bytes takes at
 // least one data byte, a longer one (up to 272) at least two. Decoders use it
 // to refuse a declared size no stream of the given length can produce.
-constexpr std::uint32_t kLzMaxExpansion = 136;
+constexpr std::uint32_t kLzMaxExpansion = kLzLongestMatch / 2;
 
 // The next control bit, least significant first. When the word in bitBuffer is
 // used up a new one is fetched from source; bits 16..31 of the buffer are set

@@ -9,7 +9,7 @@ std::vector<std::uint8_t> ZpgWriter::entry(const ZpgPicture& p)
 {
     std::vector<std::uint8_t> data = p.data ? *p.data : p.compressed ? lzCompress(p.pixels) : p.pixels;
     std::vector<std::uint8_t> out;
-    out.push_back(p.compressed ? 0x02 : 0x00);
+    out.push_back(static_cast<std::uint8_t>((p.otherFlags & ~0x02) | (p.compressed ? 0x02 : 0x00)));
     out.insert(out.end(), 3, 0);
     putU32(out, p.indexed);
     putU32(out, p.decodedSize.value_or(static_cast<std::uint32_t>(p.pixels.size())));

@@ -11,6 +11,8 @@ namespace velto::tools {
 
 struct ZpgPicture {
     bool compressed = false;
+    // Flag bits the reader ignores, written next to the compression bit.
+    std::uint8_t otherFlags = 0;
     // For type 2 with one byte per pixel: non-zero makes it an indexed picture.
     std::uint32_t indexed = 0;
     std::int32_t originX = 0, originY = 0, width = 0, height = 0;

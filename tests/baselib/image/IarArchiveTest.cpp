@@ -10,6 +10,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/archives/IarWriter.h"
 #include "tools/archives/LzEncoder.h"
+#include "tools/archives/SpriteEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -126,13 +127,61 @@ TEST(IarArchive, UnskippedPrefixIsPartOfThePayload)
 TEST(IarArchive, EmptyPictureWithData)
 {
     for (std::uint8_t c : {0, 1}) {
-        IarPicture p = bitmap(0x1C, 3, c);
-        p.width = 0;
-        auto image = loadOne(p);
-        ASSERT_TRUE(image) << int(c);
-        EXPECT_EQ(image->width, 0);
-        EXPECT_EQ(image->height, H);
+        IarPicture bitmapPicture = bitmap(0x1C, 3, c);
+        bitmapPicture.width = 0;
+        // Sprites of width 0: a row table and rows without runs.
+        IarPicture spriteRGB = sprite(0x11C, c);
+        spriteRGB.width = 0;
+        spriteRGB.pixels = velto::tools::encodeSpriteRGB(0, spriteRGB.height, {});
+        IarPicture spriteARGB = sprite(0x13C, c);
+        spriteARGB.width = 0;
+        spriteARGB.pixels = velto::tools::encodeSpriteARGB(0, spriteARGB.height, {});
+        for (const IarPicture& p : {bitmapPicture, spriteRGB, spriteARGB}) {
+            SCOPED_TRACE(std::to_string(p.flags) + (c ? ", compressed" : ", stored"));
+            auto image = loadOne(p);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->width, 0);
+            EXPECT_EQ(image->height, p.height);
+        }
     }
+}
+
+// A compressed entry that declares more bytes than its picture uses: only the
+// picture's part of the stream is decoded, even when a match crosses its end
+// or the stream breaks after it.
+TEST(IarArchive, StreamLongerThanThePicture)
+{
+    struct Case {
+        const char* name;
+        Bytes tail;
+        std::size_t cutFromStream;
+    };
+    const Case cases[] = {
+        {"one byte more", Bytes(1, 9), 0},
+        {"random bytes more", randomBlock(700, 5), 0},
+        {"broken after the picture", randomBlock(100, 6), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IarPicture p = bitmap(0x1C, 3, 1);
+        Bytes all = p.pixels;
+        all.insert(all.end(), c.tail.begin(), c.tail.end());
+        Bytes stream = velto::tools::lzCompress(all);
+        p.data = Bytes(stream.begin(), stream.end() - static_cast<std::ptrdiff_t>(c.cutFromStream));
+        p.decodedSize = static_cast<std::uint32_t>(all.size());
+        auto image = loadOne(p);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(Bytes(image->data, image->data + p.pixels.size()), p.pixels);
+    }
+    // One flat run: the overlapping matches of 272 bytes run across the
+    // picture's end.
+    IarPicture flat = bitmap(0x1C, 3, 1);
+    flat.pixels.assign(flat.pixels.size(), 7);
+    flat.data = velto::tools::lzCompress(Bytes(flat.pixels.size() * 40, 7));
+    flat.decodedSize = static_cast<std::uint32_t>(flat.pixels.size() * 40);
+    auto image = loadOne(flat);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(Bytes(image->data, image->data + flat.pixels.size()), flat.pixels);
 }
 
 TEST(IarArchive, IndexAndHeaderRules)
@@ -217,10 +266,10 @@ TEST(IarArchive, RefusesBrokenEntries)
              p.data = Bytes{0x00, 0x00, 0xFF};
              p.decodedSize = 3 * zolib2::kLzMaxExpansion + 1;
          }},
-        {"compressed, stream longer than the picture",
+        {"compressed, match from before the start past the picture",
          [](IarPicture& p) {
              p.compression = 1;
-             p.data = velto::tools::lzCompress(Bytes(p.pixels.size() * 2, 7));
+             p.data = Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0xFF};
              p.decodedSize = p.pixels.size() * 2;
          }},
         {"sprite row offset outside the block",

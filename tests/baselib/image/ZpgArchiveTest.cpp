@@ -81,6 +81,10 @@ TEST(ZpgArchive, EveryEntryKind)
         cases.push_back({"ARGB sprite", picture(5, 4, c), 13, any});
         cases.push_back({"mask", picture(2, 1, c, 0), 0, isBS});
         cases.push_back({"indexed", picture(2, 1, c, 1), 0, isBI});
+        // Only bit 1 tells how the data is stored.
+        ZpgPicture otherBits = picture(2, 3, c);
+        otherBits.otherFlags = 0xFD;
+        cases.push_back({"RGB with the other flag bits set", otherBits, 8, any});
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.picture.compressed ? ", compressed" : ", stored"));
