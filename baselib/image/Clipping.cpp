@@ -114,6 +114,10 @@ std::int64_t ceilDiv(std::int64_t a, std::int64_t b)
 bool clipAxis(std::int64_t d, std::int64_t dsize, std::int64_t s, std::int64_t ssize, std::int64_t srcLimit,
               std::int64_t clipStart, std::int64_t clipEnd, std::int64_t& skip, std::int64_t& count)
 {
+    // A source range wholly outside the source draws nothing; rejecting it first also keeps the skip
+    // products below within 64 bits for any arguments.
+    if (s >= srcLimit || s + ssize <= 0)
+        return false;
     std::int64_t lead = 0, tail = 0;
     if (s < 0)
         lead = ceilDiv(-s * dsize, ssize);

@@ -91,7 +91,7 @@ std::uint32_t Image::getPixel(int, int) const
 void Image::setPixel(int, int, std::uint32_t) {}
 int Image::getAlpha(int x, int y) const
 {
-    return containsStored(x + originX, y + originY) ? 255 : 0;
+    return containsStored(std::int64_t(x) + originX, std::int64_t(y) + originY) ? 255 : 0;
 }
 void Image::fillRectBlend(int, int, int, int, std::uint32_t, int) {}
 void Image::fillRect(int, int, int, int, std::uint32_t) {}

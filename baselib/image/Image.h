@@ -140,8 +140,17 @@ public:
         clipHeight = h;
     }
     void resetClip() { setClip(0, 0, width, height); }
-    // Whether the stored position lies inside the image.
-    bool containsStored(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    // Whether the stored position lies inside the image, and inside the clip rectangle as well (64-bit, so
+    // that an origin added to any coordinate cannot wrap into the picture).
+    bool containsStored(std::int64_t x, std::int64_t y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height;
+    }
+    bool clipContainsStored(std::int64_t x, std::int64_t y) const
+    {
+        return containsStored(x, y) && x >= clipX && y >= clipY && x < std::int64_t(clipX) + clipWidth &&
+               y < std::int64_t(clipY) + clipHeight;
+    }
 
 protected:
     std::unique_ptr<std::uint8_t[]> buffer;

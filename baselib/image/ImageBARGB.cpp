@@ -4,6 +4,9 @@
 #include "baselib/image/ImageBRGB.h"
 #include "baselib/image/PixelKernels.h"
 
+#include <limits>
+#include <new>
+
 namespace zolib2 {
 
 ImageBARGB::ImageBARGB(std::unique_ptr<std::uint8_t[]> buffer, std::uint8_t* data, int width, int height,
@@ -16,6 +19,9 @@ std::unique_ptr<ImageBARGB> ImageBARGB::create(int width, int height)
 {
     if (width < 0 || height < 0)
         return nullptr;
+    // A row whose pitch is no i32 cannot be allocated as a picture.
+    if (width > (std::numeric_limits<int>::max() - 3) / 4)
+        throw std::bad_alloc();
     const std::size_t size = std::size_t(width) * 4 * std::size_t(height);
     auto block = std::make_unique<std::uint8_t[]>(size);
     std::uint8_t* data = block.get();
@@ -161,21 +167,19 @@ void ImageBARGB::drawBlendIntoRGB(ImageBRGB& target, int dx, int dy, int sx, int
 
 std::uint32_t ImageBARGB::getPixel(int x, int y) const
 {
-    x += originX;
-    y += originY;
-    if (!containsStored(x, y))
+    const std::int64_t u = std::int64_t(x) + originX, v = std::int64_t(y) + originY;
+    if (!containsStored(u, v))
         return 0;
-    const std::uint8_t* p = pixelAddress(x, y);
+    const std::uint8_t* p = pixelAddress(int(u), int(v));
     return p[0] | (p[1] << 8) | (std::uint32_t(p[2]) << 16);
 }
 
 void ImageBARGB::setPixel(int x, int y, std::uint32_t rgb)
 {
-    x += originX;
-    y += originY;
-    if (x < clipX || y < clipY || x >= clipX + clipWidth || y >= clipY + clipHeight || !containsStored(x, y))
+    const std::int64_t u = std::int64_t(x) + originX, v = std::int64_t(y) + originY;
+    if (!clipContainsStored(u, v))
         return;
-    std::uint8_t* p = pixelAddress(x, y);
+    std::uint8_t* p = pixelAddress(int(u), int(v));
     p[0] = std::uint8_t(rgb);
     p[1] = std::uint8_t(rgb >> 8);
     p[2] = std::uint8_t(rgb >> 16);
@@ -183,9 +187,8 @@ void ImageBARGB::setPixel(int x, int y, std::uint32_t rgb)
 
 int ImageBARGB::getAlpha(int x, int y) const
 {
-    x += originX;
-    y += originY;
-    return containsStored(x, y) ? pixelAddress(x, y)[3] : 0;
+    const std::int64_t u = std::int64_t(x) + originX, v = std::int64_t(y) + originY;
+    return containsStored(u, v) ? pixelAddress(int(u), int(v))[3] : 0;
 }
 
 void ImageBARGB::fillRect(int x, int y, int w, int h, std::uint32_t rgb)

@@ -5,6 +5,8 @@
 #include "baselib/image/PixelKernels.h"
 
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace zolib2 {
 
@@ -18,6 +20,9 @@ std::unique_ptr<ImageBRGB> ImageBRGB::create(int width, int height)
 {
     if (width < 0 || height < 0)
         return nullptr;
+    // A row whose pitch is no i32 cannot be allocated as a picture.
+    if (width > (std::numeric_limits<int>::max() - 3) / 3)
+        throw std::bad_alloc();
     const std::size_t size = std::size_t(width) * 3 * std::size_t(height);
     auto block = std::make_unique<std::uint8_t[]>(size);
     std::uint8_t* data = block.get();
@@ -207,21 +212,19 @@ void ImageBRGB::drawAddBlendIntoRGB(ImageBRGB& target, int dx, int dy, int sx, i
 
 std::uint32_t ImageBRGB::getPixel(int x, int y) const
 {
-    x += originX;
-    y += originY;
-    if (!containsStored(x, y))
+    const std::int64_t u = std::int64_t(x) + originX, v = std::int64_t(y) + originY;
+    if (!containsStored(u, v))
         return 0;
-    const std::uint8_t* p = pixelAddress(x, y);
+    const std::uint8_t* p = pixelAddress(int(u), int(v));
     return p[0] | (p[1] << 8) | (std::uint32_t(p[2]) << 16);
 }
 
 void ImageBRGB::setPixel(int x, int y, std::uint32_t rgb)
 {
-    x += originX;
-    y += originY;
-    if (x < clipX || y < clipY || x >= clipX + clipWidth || y >= clipY + clipHeight || !containsStored(x, y))
+    const std::int64_t u = std::int64_t(x) + originX, v = std::int64_t(y) + originY;
+    if (!clipContainsStored(u, v))
         return;
-    std::uint8_t* p = pixelAddress(x, y);
+    std::uint8_t* p = pixelAddress(int(u), int(v));
     p[0] = std::uint8_t(rgb);
     p[1] = std::uint8_t(rgb >> 8);
     p[2] = std::uint8_t(rgb >> 16);

@@ -171,6 +171,10 @@ bool clipSegment(const ClippedRect& clip, std::int64_t& x1, std::int64_t& y1, st
     auto code = [&](std::int64_t x, std::int64_t y) {
         return (x < xmin ? 1 : 0) | (x > xmax ? 2 : 0) | (y > ymax ? 4 : 0) | (y < ymin ? 8 : 0);
     };
+    // End points are 33-bit values, so the interpolation's product needs more than 64 bits.
+    auto along = [](std::int64_t a1, std::int64_t a2, std::int64_t b1, std::int64_t b2, std::int64_t b) {
+        return std::int64_t(a1 + __int128(a2 - a1) * (b - b1) / (b2 - b1));
+    };
     int c1 = code(x1, y1), c2 = code(x2, y2);
     // Each pass puts one end on an edge line; a handful always suffices.
     for (int pass = 0; pass < 16; ++pass) {
@@ -182,16 +186,16 @@ bool clipSegment(const ClippedRect& clip, std::int64_t& x1, std::int64_t& y1, st
         std::int64_t x, y;
         if (outside & 1) {
             x = xmin;
-            y = y1 + (y2 - y1) * (xmin - x1) / (x2 - x1);
+            y = along(y1, y2, x1, x2, xmin);
         } else if (outside & 2) {
             x = xmax;
-            y = y1 + (y2 - y1) * (xmax - x1) / (x2 - x1);
+            y = along(y1, y2, x1, x2, xmax);
         } else if (outside & 4) {
             y = ymax;
-            x = x1 + (x2 - x1) * (ymax - y1) / (y2 - y1);
+            x = along(x1, x2, y1, y2, ymax);
         } else {
             y = ymin;
-            x = x1 + (x2 - x1) * (ymin - y1) / (y2 - y1);
+            x = along(x1, x2, y1, y2, ymin);
         }
         if (outside == c1) {
             x1 = x;

@@ -4,6 +4,8 @@
 #include "baselib/image/PixelKernels.h"
 
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace zolib2 {
 
@@ -17,6 +19,9 @@ std::unique_ptr<ImageBS> ImageBS::create(int width, int height)
 {
     if (width < 0 || height < 0)
         return nullptr;
+    // A row whose pitch is no i32 cannot be allocated as a picture.
+    if (width > (std::numeric_limits<int>::max() - 3) / 1)
+        throw std::bad_alloc();
     const int pitch = (width + 3) & ~3;
     auto block = std::make_unique<std::uint8_t[]>(std::size_t(pitch) * std::size_t(height));
     std::uint8_t* data = block.get();

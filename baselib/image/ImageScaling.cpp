@@ -215,7 +215,8 @@ void ImageBRGB::stretchSmoothIntoRGB(ImageBRGB& target, int dx, int dy, int dw, 
         for (int j = 0; j < c.rows; ++j) {
             std::uint8_t* d = target.pixelAddress(c.dx, c.dy + j);
             for (int i = 0; i < c.columns; ++i, d += 3) {
-                unsigned sum[3] = {0, 0, 0};
+                // 64-bit: a box may cover more pixels than a 32-bit sum of bytes can hold.
+                std::uint64_t sum[3] = {0, 0, 0};
                 for (int y = y0[std::size_t(j)]; y < y1[std::size_t(j)]; ++y) {
                     const std::uint8_t* s = pixelAddress(x0[std::size_t(i)], y);
                     for (int x = x0[std::size_t(i)]; x < x1[std::size_t(i)]; ++x, s += 3) {
@@ -224,8 +225,8 @@ void ImageBRGB::stretchSmoothIntoRGB(ImageBRGB& target, int dx, int dy, int dw, 
                         sum[2] += s[2];
                     }
                 }
-                const unsigned area = unsigned(x1[std::size_t(i)] - x0[std::size_t(i)]) *
-                                      unsigned(y1[std::size_t(j)] - y0[std::size_t(j)]);
+                const std::uint64_t area = std::uint64_t(x1[std::size_t(i)] - x0[std::size_t(i)]) *
+                                           std::uint64_t(y1[std::size_t(j)] - y0[std::size_t(j)]);
                 for (int k = 0; k < 3; ++k)
                     d[k] = std::uint8_t(sum[k] / area);
             }

@@ -113,9 +113,16 @@ void drawArgb(const std::uint8_t* data, std::uint8_t* dst, kernels::Pitch dstPit
                 continue;
             }
             const int step = (code & CodeBlended) ? 4 : 3;
-            int lo = x > sx ? x : sx, hi = x + count < end ? x + count : end;
+            const int start = x;
+            const int lo = x > sx ? x : sx, hi = x + count < end ? x + count : end;
+            x += count;
+            const std::uint8_t* run = p;
+            p += step * count;
+            // A run wholly left of sx: its pixels are not addressed at all.
+            if (hi <= lo)
+                continue;
             std::uint8_t* d = dst + 3 * (lo - sx);
-            const std::uint8_t* s = p + step * (lo - x);
+            const std::uint8_t* s = run + step * (lo - start);
             if (step == 4) {
                 // Translucent pixels: never 0 or 255, so no copy case.
                 for (int i = lo; i < hi; ++i, d += 3, s += 4) {
@@ -125,8 +132,7 @@ void drawArgb(const std::uint8_t* data, std::uint8_t* dst, kernels::Pitch dstPit
                     d[2] = kernels::blend(d[2], s[2], a);
                 }
             } else if (plain) {
-                if (hi > lo)
-                    std::memcpy(d, s, std::size_t(hi - lo) * 3);
+                std::memcpy(d, s, std::size_t(hi - lo) * 3);
             } else {
                 for (int i = lo; i < hi; ++i, d += 3, s += 3) {
                     d[0] = kernels::blend(d[0], s[0], opacity);
@@ -134,8 +140,6 @@ void drawArgb(const std::uint8_t* data, std::uint8_t* dst, kernels::Pitch dstPit
                     d[2] = kernels::blend(d[2], s[2], opacity);
                 }
             }
-            x += count;
-            p += step * count;
         }
     }
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -20,6 +22,15 @@ std::unique_ptr<ImageBRGB> grey(int w, int h, std::uint8_t value)
     auto image = ImageBRGB::create(w, h);
     std::fill(image->data, image->data + w * 3 * h, value);
     return image;
+}
+
+int countNonBlack(const ImageBRGB& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            n += image.getPixel(x - image.originX, y - image.originY) != 0;
+    return n;
 }
 
 std::unique_ptr<ImageBARGB> argbPixel(std::uint8_t value, std::uint8_t alpha, int w = 1, int h = 1)
@@ -409,4 +420,57 @@ TEST(DrawTest, DrawingAPictureOntoItselfScrolls)
                 ASSERT_EQ(image->getPixel(c.dx + x, c.dy + y), original->getPixel(c.sx + x, c.sy + y))
                     << c.dx << "," << c.dy << " from " << c.sx << "," << c.sy;
     }
+}
+
+TEST(DrawTest, ExtremeArgumentsCannotWrapIntoThePicture)
+{
+    constexpr int Max = std::numeric_limits<int>::max(), Min = std::numeric_limits<int>::min();
+    // Source ranges far outside the source, with hotspots at the ends of the range.
+    auto target = ImageBRGB::create(16, 16);
+    auto source = grey(4, 4, 9);
+    source->setOrigin(Max, Max);
+    target->stretch(*source, 0, 0, Max, Max, Max, Max, Max, Max);
+    target->stretchSmooth(*source, 0, 0, Max, Max, Max, Max, Max, Max);
+    source->setOrigin(Min, Min);
+    target->stretch(*source, 0, 0, Max, Max, Min, Min, Max, Max);
+    target->stretchAddBlend(*source, 0, 0, Max, Max, Min, Min, Max, Max, 100);
+    EXPECT_EQ(countNonBlack(*target), 0);
+
+    // Pixel access: an origin added to a coordinate at the end of the range addresses nothing.
+    auto rgb = ImageBRGB::create(4, 4);
+    auto argb = ImageBARGB::create(4, 4);
+    for (Image* image : {static_cast<Image*>(rgb.get()), static_cast<Image*>(argb.get())}) {
+        image->setOrigin(3, -3);
+        image->setClip(1, 1, Max, Max);
+        image->setPixel(Max, Max, 0xFFFFFF);
+        image->setPixel(Min, 3, 0xFFFFFF);
+        image->setPixel(-2, 4, 0x010203); // stored (1, 1), inside the far-reaching clip
+        EXPECT_EQ(image->getPixel(Max, 3), 0u);
+        EXPECT_EQ(image->getAlpha(Max, 3), 0);
+        EXPECT_EQ(image->getPixel(-2, 4), 0x010203u);
+    }
+    EXPECT_EQ(countNonBlack(*rgb), 1);
+
+    // A diagonal over nearly the whole 33-bit range of hotspot plus coordinate: clipping it interpolates
+    // products beyond 64 bits and must still land on the picture's diagonal.
+    auto line = ImageBRGB::create(16, 16);
+    line->setOrigin(-(Max - 15), -(Max - 15));
+    line->drawLine(Min, Min, Max, Max, 0xFFFFFF);
+    EXPECT_EQ(countNonBlack(*line), 16);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(line->pixelAddress(k, k)[0], 0xFF) << k;
+
+    // A row whose pitch is no i32 is a failed allocation, not a wrapped one.
+    EXPECT_THROW(ImageBRGB::create(Max / 2, 1), std::bad_alloc);
+    EXPECT_THROW(ImageBARGB::create(Max / 3, 1), std::bad_alloc);
+    EXPECT_THROW(ImageBS::create(Max - 1, 1), std::bad_alloc);
+}
+
+TEST(DrawTest, BoxFilterSumsLargeBoxesWithoutWrapping)
+{
+    // 4200 x 4200 bytes of 255 in one box: the sum exceeds 32 bits.
+    auto source = grey(4200, 4200, 255);
+    auto target = ImageBRGB::create(1, 1);
+    target->stretchSmooth(*source, 0, 0, 1, 1, 0, 0, 4200, 4200);
+    EXPECT_EQ(target->getPixel(0, 0), 0xFFFFFFu);
 }
