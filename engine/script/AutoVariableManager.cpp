@@ -120,6 +120,9 @@ AutoVariableManager::Frame& AutoVariableManager::push(std::uint64_t serial, int 
 
 void AutoVariableManager::pushFrame(int function, int localCount)
 {
+    // 0 means "no frame"; a loaded record may still hold it as next serial.
+    if (nextSerial_ == 0)
+        nextSerial_ = 1;
     std::uint64_t serial = nextSerial_++;
     if (nextSerial_ == 0)
         nextSerial_ = 1;

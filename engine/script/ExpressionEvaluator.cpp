@@ -111,6 +111,8 @@ bool integerResult(std::uint8_t code, std::int32_t l, std::int32_t r, std::int32
 // String comparisons are byte-wise: char_traits<char> compares as unsigned char.
 bool stringComparison(std::uint8_t code, const std::string& l, const std::string& r, std::int32_t* out)
 {
+    if (code < 151 || code > 161 || code % 2 == 0)
+        return false;
     int c = l.compare(r);
     switch (code) {
     case 151:
@@ -222,6 +224,8 @@ bool ExpressionEvaluator::skip()
 bool ExpressionEvaluator::skipOperand(std::uint8_t code)
 {
     switch (code) {
+    case 0: // no operand, but skipping takes it as one without payload
+        return true;
     case 1:
     case 16:
     case 17:
@@ -302,34 +306,50 @@ bool ExpressionEvaluator::pop(std::uint32_t* kind, std::int32_t* value, std::int
 {
     if (values_.empty())
         return false;
-    Entry entry = values_.back();
+    const Entry entry = values_.back();
     values_.pop_back();
     std::int32_t v = 0;
     std::int32_t number = -1;
-    std::string t;
+    // Texts go straight into *text: integer operands, the common case, then
+    // cost no string construction or move.
     switch (entry.kind) {
     case Integer:
         v = entry.value;
+        if (text)
+            text->clear();
         break;
     case String:
         if (!strings_.empty()) {
-            t = std::move(strings_.back());
+            stringBytes_ -= static_cast<std::uint32_t>(strings_.back().size());
+            if (text)
+                *text = std::move(strings_.back());
             strings_.pop_back();
-            stringBytes_ -= static_cast<std::uint32_t>(t.size());
+        } else if (text) {
+            text->clear();
         }
         v = entry.value;
         break;
     case IntVariable:
         number = entry.value;
         v = variables_.getInt(number);
+        if (text)
+            text->clear();
         break;
     case BoolVariable:
         number = entry.value;
         v = variables_.getBool(number) ? 1 : 0;
+        if (text)
+            text->clear();
         break;
     case StringVariable:
         number = entry.value;
-        variables_.getString(t, number);
+        if (text) {
+            variables_.getString(*text, number);
+        } else {
+            // Still read: a failed slot lookup is reported either way.
+            std::string ignored;
+            variables_.getString(ignored, number);
+        }
         break;
     default:
         return false;
@@ -340,13 +360,25 @@ bool ExpressionEvaluator::pop(std::uint32_t* kind, std::int32_t* value, std::int
         *value = v;
     if (variableNumber)
         *variableNumber = number;
-    if (text)
-        *text = std::move(t);
     return true;
 }
 
 bool ExpressionEvaluator::popOperand(Operand& out)
 {
+    // Integer literals and integer variables, most operands, the short way.
+    if (!values_.empty() && (values_.back().kind == Integer || values_.back().kind == IntVariable)) {
+        const Entry entry = values_.back();
+        values_.pop_back();
+        if (entry.kind == Integer) {
+            out.value = entry.value;
+            out.number = -1;
+        } else {
+            out.value = variables_.getInt(entry.value);
+            out.number = entry.value;
+        }
+        out.text.clear();
+        return true;
+    }
     std::uint32_t kind;
     if (!pop(&kind, &out.value, &out.number, &out.text))
         return false;
@@ -391,7 +423,7 @@ void ExpressionEvaluator::popString(std::string& out)
 
 bool ExpressionEvaluator::unaryOperator(std::uint8_t code)
 {
-    Operand x;
+    Operand& x = right_;
     if (!popOperand(x))
         return false;
     auto ux = static_cast<std::uint32_t>(x.value);
@@ -468,7 +500,8 @@ bool ExpressionEvaluator::binaryOperator(std::uint8_t code)
         return true;
     }
 
-    Operand r, l;
+    Operand& r = right_;
+    Operand& l = left_;
     if (!popOperand(r) || !popOperand(l) || code > 181)
         return false;
 

@@ -35,7 +35,8 @@ public:
     // first operator that fails; effects of earlier operators stay. The
     // expression is unset afterwards.
     bool evaluate();
-    // Moves over one expression without evaluating it.
+    // Moves over one expression without evaluating it. Only operand codes
+    // 5-15 and 19-127 fail; code 0 is passed over without payload.
     bool skip();
     // Bytes read by the last evaluate or skip, up to the end code or the
     // failure.
@@ -86,6 +87,10 @@ private:
     std::vector<Entry> values_;
     std::vector<std::string> strings_;
     std::uint32_t stringBytes_ = 0;
+    // The operands of the operator being applied, kept between operators so
+    // that their texts are not constructed and destroyed each time.
+    Operand left_;
+    Operand right_;
     const std::uint8_t* cursor_ = nullptr;
     std::uint32_t available_ = 0;
     std::uint32_t consumed_ = 0;

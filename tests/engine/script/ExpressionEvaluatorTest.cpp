@@ -174,6 +174,15 @@ TEST_F(ExpressionTest, IntegerResults)
         {"&=", binary(setA(7), i(5), Op::AndAssign), 5},
         {"^=", binary(setA(7), i(5), Op::XorAssign), 2},
         {"|=", binary(setA(7), i(8), Op::OrAssign), 15},
+        // operand texts do not linger from one operator to the next
+        {"integer after strings counts as empty",
+         binary(binary(str("a text longer than sixteen"), str("a text longer than sixteen"), Op::StringEqual),
+                binary(Expr::intVariable(A), str(""), Op::StringEqual), Op::LogicalAnd),
+         1},
+        {"boolean after strings counts as empty",
+         binary(binary(str("a text longer than sixteen"), str("x"), Op::Concatenate),
+                binary(str(""), Expr::boolVariable(F), Op::StringEqual), Op::Sequence),
+         1},
         {"+= wraps", binary(setA(INT_MAX), i(1), Op::AddAssign), INT_MIN},
         {"INT_MIN /= -1", binary(setA(INT_MIN), i(-1), Op::DivideAssign), INT_MIN},
     };
@@ -317,6 +326,7 @@ struct FailureCase {
 TEST_F(ExpressionTest, FailuresAndBounds)
 {
     const FailureCase cases[] = {
+        {"operand code 0", {0, 0xFF}, 1},
         {"operand code 5", {5, 0xFF}, 1},
         {"operand code 127", {127, 0xFF}, 1},
         {"operator without operand", {145, 0xFF}, 1},
@@ -414,10 +424,25 @@ TEST_F(ExpressionTest, SkipMovesOverWithoutEffects)
         EXPECT_FALSE(evaluator_.skip()) << c.name;
         EXPECT_EQ(evaluator_.getConsumed(), c.consumed) << c.name;
     }
-    // Any operator code passes, even one that would fail to evaluate.
+    // Any operator code passes, even one that would fail to evaluate, and
+    // code 0 is passed over without payload.
     std::vector<std::uint8_t> odd = {200, 145, 0xFF};
     evaluator_.setExpression(odd.data(), 3);
     EXPECT_TRUE(evaluator_.skip());
+    std::vector<std::uint8_t> zero = {0, 3, 1, 0, 0xFF, 0x42};
+    evaluator_.setExpression(zero.data(), 6);
+    EXPECT_TRUE(evaluator_.skip());
+    EXPECT_EQ(evaluator_.getConsumed(), 5u);
+}
+
+TEST_F(ExpressionTest, AStringLocalTakenAsAnIntegerIsStillLookedUp)
+{
+    // No frame at all: reading the slot is reported even though its text is
+    // not needed for the integer result.
+    velto::test::RecordedMessageBoxes boxes;
+    ASSERT_TRUE(evaluate(Expr::stringVariable(velto::tools::localVariable(0)).terminated()));
+    EXPECT_EQ(evaluator_.popInt(), 0);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
 TEST_F(ExpressionTest, ResolveTopReadsTheReferenceNow)

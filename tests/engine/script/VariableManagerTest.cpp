@@ -411,6 +411,14 @@ TEST_F(AutoRecordTest, SerialsWrapPastTheLargestValueToOne)
     EXPECT_EQ(variables_.getCurrentFrameSerial(), UINT64_MAX);
     variables_.pushFrame(0, 0);
     EXPECT_EQ(variables_.getCurrentFrameSerial(), 1u);
+
+    // A record holding next serial 0 still never gives out 0 ("no frame").
+    bytes = RecordWriter().u32(zolib2::fourcc("VarA")).u32(1).u32(0).u32(0).u32(0).bytes();
+    VariableManager other(scenario_.reader());
+    ASSERT_TRUE(load(other.getAutoVariables(), bytes));
+    other.pushFrame(0, 0);
+    EXPECT_EQ(other.getCurrentFrameSerial(), 1u);
+    EXPECT_EQ(other.getAutoVariables().getNextSerial(), 2u);
 }
 
 TEST_F(AutoRecordTest, RejectsTruncatedAndMismatchedInput)
