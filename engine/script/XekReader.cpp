@@ -188,7 +188,7 @@ void XekReader::readChunks(zolib2::InputStream& in, std::int64_t fileSize)
 
 void XekReader::parseOptions(ChunkParser& p)
 {
-    std::uint32_t n = p.count(10);
+    std::uint32_t n = p.count(6); // an empty key, the type and a zero length
     for (std::uint32_t i = 0; i < n; ++i) {
         std::string key = p.string();
         std::uint8_t type = p.u8();

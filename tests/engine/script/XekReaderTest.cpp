@@ -222,6 +222,44 @@ TEST(XekReader, ChunkRulesForUnknownAndRepeatedChunks)
     EXPECT_FALSE(empty->reader.hasOptions());
 }
 
+TEST(XekReader, AcceptsTablesOfTheSmallestRecords)
+{
+    // Each chunk holds three records of the least size its table allows
+    // (empty names and values, no locals): all of them must fit.
+    struct Case {
+        std::uint32_t tag;
+        std::vector<std::uint8_t> record;
+        bool (*read)(const XekReader&);
+    };
+    const Case cases[] = {
+        {fourcc("OPTN"),
+         {0, 1, 0, 0, 0, 0},
+         [](const XekReader& r) { return r.getOptionString("", nullptr) && r.getOptionInt("", 7) == 0; }},
+        {fourcc("VARA"), {0, 0, 0, 0, 0}, [](const XekReader& r) { return r.getFunctionCount() == 3; }},
+        {fourcc("RTFC"), {0}, [](const XekReader& r) { return r.getRuntimeFileCount() == 3; }},
+        {fourcc("EXPL"), {0, 1, 0, 0, 0}, [](const XekReader& r) { return r.getExplanations().size() == 3; }},
+        {fourcc("RESR"), {0, 0, 0, 0, 0, 0, 0}, [](const XekReader& r) { return r.getResourceCount() == 3; }},
+        {fourcc("CZIT"), {0, 5, 0, 0, 0}, [](const XekReader& r) { return r.getCodeLabels().size() == 3; }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> payload = {3, 0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+            payload.insert(payload.end(), c.record.begin(), c.record.end());
+        auto o = openBytes(ScenarioBuilder::serialize({{c.tag, payload, {}}}));
+        ASSERT_TRUE(o->ok) << std::string(reinterpret_cast<const char*>(&c.tag), 4);
+        EXPECT_TRUE(c.read(o->reader)) << std::string(reinterpret_cast<const char*>(&c.tag), 4);
+    }
+
+    // Two integer variables (the first kept by the system), no booleans, one string.
+    std::vector<std::uint8_t> vars = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    auto o = openBytes(ScenarioBuilder::serialize({{fourcc("VARS"), vars, {}}}));
+    ASSERT_TRUE(o->ok);
+    EXPECT_EQ(o->reader.getIntVariableCount(), 2);
+    EXPECT_TRUE(o->reader.getIntVariableDecl(0)->system);
+    EXPECT_EQ(o->reader.getBoolVariableCount(), 0);
+    EXPECT_EQ(o->reader.getStringVariableCount(), 1);
+}
+
 namespace {
 
 // Labels at 100 and 200 in a code image of 300 bytes.
