@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace zolib2::platform;
 
 TEST(Clock, FakeClockReplacesTheRealOneWhileItLives)
@@ -18,9 +20,16 @@ TEST(Clock, FakeClockReplacesTheRealOneWhileItLives)
         EXPECT_EQ(currentTimeMillis(), 0x10u);
         EXPECT_EQ(currentTimeMillis(), 0x13u);
     }
-    std::uint32_t a = currentTimeMillis();
-    sleepMillis(2);
-    EXPECT_GE(static_cast<std::int32_t>(currentTimeMillis() - a), 1);
+    // Back on the real clock: the monotonic milliseconds cut to 32 bits.
+    auto steadyMillis = [] {
+        using namespace std::chrono;
+        return static_cast<std::uint32_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    std::uint32_t before = steadyMillis();
+    std::uint32_t now = currentTimeMillis();
+    std::uint32_t after = steadyMillis();
+    EXPECT_LE(now - before, after - before);
 }
 
 TEST(MessageBox, PresenterAnswersAndFallbackTakesTheFirstButton)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace zolib2;
@@ -194,6 +195,58 @@ TEST(EasyCrypt, ScrambledBytesReadBackWhateverTheSplit)
         EasyDecryptStream decrypt3(&in3, key);
         EXPECT_EQ(decrypt3.skip(100), 100u);
         EXPECT_EQ(decrypt3.readByte(), plain[100]);
+    }
+}
+
+namespace {
+
+// Hands out at most `limit` bytes per read, as a pipe or a socket may.
+class TricklingSource : public InputStream {
+public:
+    TricklingSource(const std::uint8_t* data, std::size_t size, std::uint32_t limit)
+        : in_(data, size), limit_(limit)
+    {
+    }
+    std::uint32_t read(void* buffer, std::uint32_t count) override
+    {
+        return in_.read(buffer, std::min(count, limit_));
+    }
+    int readByte() override { return in_.readByte(); }
+
+private:
+    MemoryInputStream in_;
+    std::uint32_t limit_;
+};
+
+} // namespace
+
+TEST(EasyCrypt, ReadStopsAtTheFirstShortSourceRead)
+{
+    std::vector<std::uint8_t> plain(3000);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        plain[i] = static_cast<std::uint8_t>(i * 13);
+    ByteArrayOutputStream sink;
+    EasyEncryptStream(&sink, 0x21).write(plain.data(), static_cast<std::uint32_t>(plain.size()));
+
+    struct Case {
+        std::uint32_t limit;
+        std::uint32_t firstRead; // what read(3000) returns
+    };
+    // Full 1024-byte chunks go on until the request is met; a short one ends the call.
+    const Case cases[] = {{700, 700}, {1024, 3000}, {5000, 3000}, {1, 1}};
+    for (const Case& c : cases) {
+        TricklingSource source(sink.data(), sink.size(), c.limit);
+        EasyDecryptStream decrypt(&source, 0x21);
+        std::vector<std::uint8_t> back(plain.size());
+        std::uint32_t got = decrypt.read(back.data(), 3000);
+        EXPECT_EQ(got, c.firstRead) << c.limit;
+        // Only the bytes delivered stepped the state: the rest still decodes.
+        while (got < back.size()) {
+            std::uint32_t n = decrypt.read(back.data() + got, static_cast<std::uint32_t>(back.size()) - got);
+            ASSERT_GT(n, 0u);
+            got += n;
+        }
+        EXPECT_EQ(back, plain) << c.limit;
     }
 }
 
