@@ -42,7 +42,10 @@ TEST(GameFiles, RefusesNamesThatLeaveTheFolder)
     TempDir dir;
     for (const std::string& name :
          std::vector<std::string>{"/etc/passwd", "\\etc\\passwd", "C:\\Windows\\win.ini", "c:x", "..\\secret",
-                                  "a\\..\\..\\secret", "../x", "", "\\", ".", std::string("\0a", 2)}) {
+                                  "a\\..\\..\\secret", "../x", "", "\\", ".", std::string("\0a", 2),
+                                  "\\\\server\\share\\x", "D:/x", "a/b/../../../x", "a\\..", "./..",
+                                  // ".." behind a two-byte character whose trail byte is 0x5C
+                                  "\x95\x5C\\..\\..\\x"}) {
         EXPECT_FALSE(resolveGameFile(dir.path(), name).has_value()) << name;
     }
 }
