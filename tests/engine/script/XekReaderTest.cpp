@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 using namespace velto::tools;
 using qor::XekReader;
@@ -189,11 +191,36 @@ TEST(XekReader, RefusesBrokenFiles)
          ScenarioBuilder::serialize(
              {{fourcc("RESR"), {1, 0, 0, 0, 'n', 0, 't', 0, 'f', 0, 4, 0, 0, 0, 'a'}, {}}})},
     };
+    velto::test::RecordedMessageBoxes boxes;
     for (const Case& c : cases)
         EXPECT_FALSE(openBytes(c.bytes)->ok) << c.what;
 
     XekReader reader;
     EXPECT_FALSE(reader.open("/nonexistent/game.xek5"));
+    EXPECT_TRUE(boxes.boxes().empty()) << "a broken file fails without a message";
+}
+
+TEST(XekReader, FullPathFailureIsReported)
+{
+    // With the working folder deleted the file still opens by a relative
+    // name, but its full path cannot be found.
+    TempDir dir;
+    dir.write("game.xek5", ScenarioBuilder::serialize({}));
+    std::filesystem::create_directory(dir.file("gone"));
+    std::filesystem::path previous = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(dir.file("gone").c_str()), 0);
+    std::filesystem::remove(dir.file("gone"));
+
+    velto::test::RecordedMessageBoxes boxes;
+    XekReader reader;
+    bool ok = reader.open("../game.xek5");
+    std::filesystem::current_path(previous);
+
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "XEKファイルのフルパス名が取得できませんでした。");
+    EXPECT_EQ(boxes.boxes()[0].title, "シナリオファイルオープン中のエラー");
+    EXPECT_EQ(reader.getDirectory(), "");
 }
 
 TEST(XekReader, ChunkRulesForUnknownAndRepeatedChunks)
