@@ -8,7 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = "/tmp/fuzz_scenario_open." + std::to_string(::getpid());
+    // The reader opens files by name; one scratch file per process, removed at exit.
+    struct Scratch {
+        std::string path = "/tmp/fuzz_scenario_open." + std::to_string(::getpid());
+        ~Scratch() { std::remove(path.c_str()); }
+    };
+    static const Scratch scratch;
+    const std::string& path = scratch.path;
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
