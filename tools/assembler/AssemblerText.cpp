@@ -3,6 +3,7 @@
 #include "baselib/platform/CodePage.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -70,12 +71,16 @@ std::string unquote(const std::string& w)
     return utf8ToCp932(w.substr(1, w.size() - 2));
 }
 
-long long number(const std::string& w)
+// A number that fits its field: by default any 32-bit value, signed or not,
+// so that nothing is cut off silently.
+long long number(const std::string& w, long long lo = INT32_MIN, long long hi = UINT32_MAX)
 {
     char* end = nullptr;
     long long v = std::strtoll(w.c_str(), &end, 0);
     if (w.empty() || *end)
         throw SyntaxError("expected a number, got " + w);
+    if (v < lo || v > hi)
+        throw SyntaxError("number out of range: " + w);
     return v;
 }
 
@@ -89,7 +94,7 @@ Expr token(const std::string& w)
     if (colon != std::string::npos && colon > 0 && !std::isdigit(static_cast<unsigned char>(w[0])) &&
         w[0] != '-') {
         std::string kind = w.substr(0, colon);
-        auto n = static_cast<std::uint32_t>(number(w.substr(colon + 1)));
+        auto n = static_cast<std::uint32_t>(number(w.substr(colon + 1), 0));
         if (kind == "i")
             return Expr::intVariable(n);
         if (kind == "b")
@@ -121,7 +126,7 @@ void statement(const std::vector<std::string>& w, ScenarioBuilder& b)
     };
     if (verb == "version") {
         need(2);
-        b.setVersion(static_cast<std::uint32_t>(number(w[1])));
+        b.setVersion(static_cast<std::uint32_t>(number(w[1], 0)));
     } else if (verb == "option") {
         need(3);
         if (quoted(w[2]))
@@ -153,12 +158,12 @@ void statement(const std::vector<std::string>& w, ScenarioBuilder& b)
         b.runtimeFile(quoted(w[1]) ? unquote(w[1]) : w[1]);
     } else if (verb == "explanation") {
         need(3);
-        b.explanation(w[1], static_cast<std::uint32_t>(number(w[2])));
+        b.explanation(w[1], static_cast<std::uint32_t>(number(w[2], 0)));
     } else if (verb == "resource") {
         need(5);
         std::string file = quoted(w[4]) ? unquote(w[4]) : w[4];
         if (w.size() > 5)
-            b.archiveResource(w[1], w[2], w[3], file, static_cast<std::uint32_t>(number(w[5])));
+            b.archiveResource(w[1], w[2], w[3], file, static_cast<std::uint32_t>(number(w[5], 0)));
         else
             b.resource(w[1], w[2], w[3], file);
     } else if (verb == "label") {
@@ -177,7 +182,7 @@ void statement(const std::vector<std::string>& w, ScenarioBuilder& b)
             const std::string& head = w[i];
             if (head.size() < 2 || head.back() != '=')
                 throw SyntaxError("parameters are written ID=[EXPR]");
-            auto id = static_cast<std::uint8_t>(number(head.substr(0, head.size() - 1)));
+            auto id = static_cast<std::uint8_t>(number(head.substr(0, head.size() - 1), 0, 0xFE));
             if (++i >= w.size() || w[i] != "[")
                 throw SyntaxError("parameters are written ID=[EXPR]");
             Expr value;
@@ -188,7 +193,7 @@ void statement(const std::vector<std::string>& w, ScenarioBuilder& b)
             ++i;
             params.push_back({id, value});
         }
-        b.code().command(static_cast<std::uint16_t>(number(w[1])), params);
+        b.code().command(static_cast<std::uint16_t>(number(w[1], 0, 0xFFFF)), params);
     } else {
         throw SyntaxError("unknown statement " + verb);
     }

@@ -96,9 +96,17 @@ TEST(AssemblerText, BuildsTheSameFileAsTheApi)
 TEST(AssemblerText, ReportsTheLineOfAnError)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"label a\nbogus x", "line 2"},        {"text \"open", "line 1"},
-        {"command 5 0=[1 +", "line 1"},        {"command 5 0=[nosuchop]", "line 1"},
-        {"command 5 0=[@missing]", "missing"}, {"function f float:x", "line 1"},
+        {"label a\nbogus x", "line 2"},
+        {"text \"open", "line 1"},
+        {"command 5 0=[1 +", "line 1"},
+        {"command 5 0=[nosuchop]", "line 1"},
+        {"command 5 0=[@missing]", "missing"},
+        {"function f float:x", "line 1"},
+        // Numbers that would be cut to fit their field are refused.
+        {"command 70000", "range"},
+        {"command 5 255=[1]", "range"},
+        {"command 5 0=[4294967296]", "range"},
+        {"explanation e -1", "range"},
     };
     for (auto [text, where] : cases) {
         ScenarioBuilder b;
