@@ -1,24 +1,14 @@
 // Opens arbitrary bytes as a scenario file and touches every table.
 #include "engine/script/XekReader.h"
+#include "fuzz/ScratchFile.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The reader opens files by name; one scratch file per process, removed at exit.
-    struct Scratch {
-        std::string path = "/tmp/fuzz_scenario_open." + std::to_string(::getpid());
-        ~Scratch() { std::remove(path.c_str()); }
-    };
-    static const Scratch scratch;
-    const std::string& path = scratch.path;
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    static const velto::fuzz::ScratchFile scratch("fuzz_scenario_open");
+    const std::string& path = scratch.write(data, size);
     qor::XekReader reader;
     if (reader.open(path.c_str())) {
         for (int i = 0; i < reader.getResourceCount(); ++i)
