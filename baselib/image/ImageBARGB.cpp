@@ -4,8 +4,6 @@
 #include "baselib/image/ImageBRGB.h"
 #include "baselib/image/PixelKernels.h"
 
-#include <limits>
-#include <new>
 
 namespace zolib2 {
 
@@ -17,34 +15,19 @@ ImageBARGB::ImageBARGB(std::unique_ptr<std::uint8_t[]> buffer, std::uint8_t* dat
 
 std::unique_ptr<ImageBARGB> ImageBARGB::create(int width, int height)
 {
-    if (width < 0 || height < 0)
-        return nullptr;
-    // A row whose pitch is no i32 cannot be allocated as a picture.
-    if (width > (std::numeric_limits<int>::max() - 3) / 4)
-        throw std::bad_alloc();
-    const std::size_t size = std::size_t(width) * 4 * std::size_t(height);
-    auto block = std::make_unique<std::uint8_t[]>(size);
-    std::uint8_t* data = block.get();
-    return std::make_unique<ImageBARGB>(std::move(block), data, width, height, 0, 0, width * 4);
+    return allocate<ImageBARGB>(width, height, 4, 1);
 }
 
 std::unique_ptr<ImageBARGB> ImageBARGB::fromBlock(std::unique_ptr<std::uint8_t[]> buffer, std::uint8_t* data,
                                                   std::size_t size, int width, int height, int originX,
                                                   int originY, int pitch)
 {
-    if (!data || !layoutFits(size, width, height, pitch, 4))
-        return nullptr;
-    return std::make_unique<ImageBARGB>(std::move(buffer), data, width, height, originX, originY, pitch);
+    return adopt<ImageBARGB>(std::move(buffer), data, size, width, height, originX, originY, pitch, 4);
 }
 
 std::unique_ptr<Image> ImageBARGB::clone() const
 {
-    auto copied = create(width, height);
-    copied->copy(*this, 0, 0, -originX, -originY, width, height);
-    copied->originX = originX;
-    copied->originY = originY;
-    copied->setClip(clipX, clipY, clipWidth, clipHeight);
-    return copied;
+    return cloneOf(*this);
 }
 
 // Target operations: the straight ones only; the others stay the empty defaults.

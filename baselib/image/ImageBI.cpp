@@ -12,9 +12,7 @@ std::unique_ptr<ImageBI> ImageBI::fromBlock(std::unique_ptr<std::uint8_t[]> buff
                                             std::size_t size, int width, int height, int originX, int originY,
                                             int pitch)
 {
-    if (!data || !ImageBitmap::layoutFits(size, width, height, pitch, 1))
-        return nullptr;
-    return std::make_unique<ImageBI>(std::move(buffer), data, width, height, originX, originY, pitch);
+    return adopt<ImageBI>(std::move(buffer), data, size, width, height, originX, originY, pitch, 1);
 }
 
 } // namespace zolib2

@@ -5,8 +5,6 @@
 #include "baselib/image/PixelKernels.h"
 
 #include <cstring>
-#include <limits>
-#include <new>
 
 namespace zolib2 {
 
@@ -18,34 +16,19 @@ ImageBRGB::ImageBRGB(std::unique_ptr<std::uint8_t[]> buffer, std::uint8_t* data,
 
 std::unique_ptr<ImageBRGB> ImageBRGB::create(int width, int height)
 {
-    if (width < 0 || height < 0)
-        return nullptr;
-    // A row whose pitch is no i32 cannot be allocated as a picture.
-    if (width > (std::numeric_limits<int>::max() - 3) / 3)
-        throw std::bad_alloc();
-    const std::size_t size = std::size_t(width) * 3 * std::size_t(height);
-    auto block = std::make_unique<std::uint8_t[]>(size);
-    std::uint8_t* data = block.get();
-    return std::make_unique<ImageBRGB>(std::move(block), data, width, height, 0, 0, width * 3);
+    return allocate<ImageBRGB>(width, height, 3, 1);
 }
 
 std::unique_ptr<ImageBRGB> ImageBRGB::fromBlock(std::unique_ptr<std::uint8_t[]> buffer, std::uint8_t* data,
                                                 std::size_t size, int width, int height, int originX,
                                                 int originY, int pitch)
 {
-    if (!data || !layoutFits(size, width, height, pitch, 3))
-        return nullptr;
-    return std::make_unique<ImageBRGB>(std::move(buffer), data, width, height, originX, originY, pitch);
+    return adopt<ImageBRGB>(std::move(buffer), data, size, width, height, originX, originY, pitch, 3);
 }
 
 std::unique_ptr<Image> ImageBRGB::clone() const
 {
-    auto copied = create(width, height);
-    copied->copy(*this, 0, 0, -originX, -originY, width, height);
-    copied->originX = originX;
-    copied->originY = originY;
-    copied->setClip(clipX, clipY, clipWidth, clipHeight);
-    return copied;
+    return cloneOf(*this);
 }
 
 // Target operations: forward to the source's receiver for 24-bit targets.

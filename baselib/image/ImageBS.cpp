@@ -4,8 +4,6 @@
 #include "baselib/image/PixelKernels.h"
 
 #include <cstring>
-#include <limits>
-#include <new>
 
 namespace zolib2 {
 
@@ -17,24 +15,14 @@ ImageBS::ImageBS(std::unique_ptr<std::uint8_t[]> buffer, std::uint8_t* data, int
 
 std::unique_ptr<ImageBS> ImageBS::create(int width, int height)
 {
-    if (width < 0 || height < 0)
-        return nullptr;
-    // A row whose pitch is no i32 cannot be allocated as a picture.
-    if (width > (std::numeric_limits<int>::max() - 3) / 1)
-        throw std::bad_alloc();
-    const int pitch = (width + 3) & ~3;
-    auto block = std::make_unique<std::uint8_t[]>(std::size_t(pitch) * std::size_t(height));
-    std::uint8_t* data = block.get();
-    return std::make_unique<ImageBS>(std::move(block), data, width, height, 0, 0, pitch);
+    return allocate<ImageBS>(width, height, 1, 4);
 }
 
 std::unique_ptr<ImageBS> ImageBS::fromBlock(std::unique_ptr<std::uint8_t[]> buffer, std::uint8_t* data,
                                             std::size_t size, int width, int height, int originX, int originY,
                                             int pitch)
 {
-    if (!data || !layoutFits(size, width, height, pitch, 1))
-        return nullptr;
-    return std::make_unique<ImageBS>(std::move(buffer), data, width, height, originX, originY, pitch);
+    return adopt<ImageBS>(std::move(buffer), data, size, width, height, originX, originY, pitch, 1);
 }
 
 void ImageBS::drawLevels(const Image& src, int dx, int dy, int sx, int sy, int w, int h, int outLow,
