@@ -203,34 +203,36 @@ void rgbOntoRgbOpacity(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* sr
     }
 }
 
-void bgrFrom4To3(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int w, int h)
+namespace {
+
+// Copies the three colour bytes of each pixel between layouts of 3 or 4
+// bytes a pixel; a 4-byte target keeps its alpha byte.
+template <int DstStep, int SrcStep>
+void copyBgr(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int w, int h)
 {
     for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch)
         for (int x = 0; x < w; ++x) {
-            dst[3 * x] = src[4 * x];
-            dst[3 * x + 1] = src[4 * x + 1];
-            dst[3 * x + 2] = src[4 * x + 2];
+            dst[DstStep * x] = src[SrcStep * x];
+            dst[DstStep * x + 1] = src[SrcStep * x + 1];
+            dst[DstStep * x + 2] = src[SrcStep * x + 2];
         }
+}
+
+} // namespace
+
+void bgrFrom4To3(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int w, int h)
+{
+    copyBgr<3, 4>(dst, dstPitch, src, srcPitch, w, h);
 }
 
 void bgrFrom3To4(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int w, int h)
 {
-    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch)
-        for (int x = 0; x < w; ++x) {
-            dst[4 * x] = src[3 * x];
-            dst[4 * x + 1] = src[3 * x + 1];
-            dst[4 * x + 2] = src[3 * x + 2];
-        }
+    copyBgr<4, 3>(dst, dstPitch, src, srcPitch, w, h);
 }
 
 void bgrFrom4To4(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int w, int h)
 {
-    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch)
-        for (int x = 0; x < w; ++x) {
-            dst[4 * x] = src[4 * x];
-            dst[4 * x + 1] = src[4 * x + 1];
-            dst[4 * x + 2] = src[4 * x + 2];
-        }
+    copyBgr<4, 4>(dst, dstPitch, src, srcPitch, w, h);
 }
 
 void overComposite(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int w, int h)
