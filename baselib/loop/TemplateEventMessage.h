@@ -3,6 +3,9 @@
 #pragma once
 
 #include "baselib/loop/Message.h"
+#include "baselib/loop/MessageQueue.h"
+
+#include <vector>
 
 namespace zolib2 {
 
@@ -23,5 +26,21 @@ private:
     Event event;
     Operation operation;
 };
+
+// One message per non-null listener, in vector order, each calling
+// `operation` with the event.
+template <typename Listener, typename Event>
+void postTemplateEvent(const std::vector<Listener*>& listeners, const Event& event,
+                       typename TemplateEventMessage<Listener, Event>::Operation operation)
+{
+    if (listeners.empty())
+        return;
+    MessageQueue* queue = MessageQueue::getInstance();
+    if (!queue)
+        return;
+    for (Listener* listener : listeners)
+        if (listener)
+            queue->post(new TemplateEventMessage<Listener, Event>(listener, event, operation));
+}
 
 } // namespace zolib2

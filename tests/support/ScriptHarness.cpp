@@ -50,15 +50,25 @@ std::uint32_t ScriptHarness::labelOffset(const std::string& name) const
     throw std::invalid_argument("no label " + name);
 }
 
-void ScriptHarness::pass()
+void ScriptHarness::pass(std::optional<std::uint32_t> until)
 {
     auto& scheduler = zolib2::TimerTaskScheduler::getInstance();
     scheduler.runDueTasks();
     if (zolib2::MessageQueue* queue = zolib2::MessageQueue::getInstance())
         queue->dispatchAll();
     ++passes_;
-    if (static_cast<std::int32_t>(scheduler.nextDue() - clock_.now()) > 0)
-        clock_.set(scheduler.nextDue());
+    std::uint32_t wake = scheduler.nextDue();
+    if (until && static_cast<std::int32_t>(wake - *until) > 0)
+        wake = *until;
+    if (static_cast<std::int32_t>(wake - clock_.now()) > 0)
+        clock_.set(wake);
+}
+
+void ScriptHarness::pumpFor(std::uint32_t ms)
+{
+    const std::uint32_t until = clock_.now() + ms;
+    while (static_cast<std::int32_t>(until - clock_.now()) > 0 && !stopped())
+        pass(until);
 }
 
 void ScriptHarness::pump(int passes)

@@ -46,8 +46,11 @@ public:
     // Pumps exactly `passes` passes (or fewer when the script stops).
     void pump(int passes);
     // One pass: due timer tasks, then posted messages; then the clock moves
-    // to the next due time, as if the loop had slept.
-    void pass();
+    // to the next due time, as if the loop had slept, but not past `until`.
+    void pass(std::optional<std::uint32_t> until = {});
+    // Passes until the clock has moved `ms` on (or the script stopped),
+    // never sleeping past that time.
+    void pumpFor(std::uint32_t ms);
 
     bool stopped() const { return stopped_.has_value(); }
     // Set once the script stopped: true for the end code or the stop command.
