@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -113,6 +114,36 @@ void BM_TextAreaPageRenderingEveryGlyph(benchmark::State& state)
     layOutPage(state, std::make_unique<RenderingGenerator>());
 }
 
+// A centred page whose lines carry five ruby groups each: base and ruby fonts
+// take turns in the one generator.
+void BM_TextAreaRubyPage(benchmark::State& state)
+{
+    auto area = pageArea(std::make_unique<qor::FontGlyphGenerator>(), 2);
+    std::vector<std::uint16_t> codes = lineCodes();
+    // "漢字" over "かんじ"
+    const std::string base = "\x8a\xbf\x8e\x9a", reading = "\x82\xa9\x82\xf1\x82\xb6";
+    auto feed = [&] {
+        area->clearPage();
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                area->newLine();
+            for (std::size_t j = 0; j < codes.size(); ++j) {
+                if (j % 8 == 0 && j + 2 <= codes.size()) {
+                    area->addRubyText(base, reading);
+                    ++j;
+                } else {
+                    area->addCharacter(codes[j]);
+                }
+            }
+        }
+    };
+    feed();
+    for (auto _ : state) {
+        feed();
+        benchmark::DoNotOptimize(area->getCanvas()->data);
+    }
+}
+
 // Painting the component: the canvas blended onto the back buffer.
 void BM_TextAreaPaint(benchmark::State& state)
 {
@@ -130,4 +161,5 @@ void BM_TextAreaPaint(benchmark::State& state)
 // 0 left-aligned, 2 centred, 3 justified.
 BENCHMARK(BM_TextAreaPage)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextAreaPageRenderingEveryGlyph)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextAreaRubyPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextAreaPaint)->Unit(benchmark::kMicrosecond);

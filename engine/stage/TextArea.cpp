@@ -290,8 +290,7 @@ void TextArea::setAlignment(int value)
         return;
     TextAreaLine& line = currentLine();
     line.alignment = value;
-    line.clearBand();
-    line.layout();
+    relayoutCurrentLine();
 }
 
 void TextArea::setItemAlignment(int value)
@@ -301,8 +300,17 @@ void TextArea::setItemAlignment(int value)
         return;
     TextAreaLine& line = currentLine();
     line.itemAlignment = value;
+    relayoutCurrentLine();
+}
+
+void TextArea::relayoutCurrentLine()
+{
+    TextAreaLine& line = currentLine();
     line.clearBand();
     line.layout();
+    // Shown now: the next text may go to a new line and leave this one's
+    // change behind.
+    repaintDirty(line);
 }
 
 void TextArea::setFont(const LogFont& font)

@@ -138,6 +138,7 @@ private:
     void breakLine(TextAreaInline& incoming);
     void clearCanvas();
     void repaintDirty(TextAreaLine& line);
+    void relayoutCurrentLine();
 
     std::shared_ptr<zolib2::Image> backgroundImage_;
     std::shared_ptr<zolib2::ImageBARGB> canvas_;

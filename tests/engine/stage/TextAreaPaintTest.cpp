@@ -75,10 +75,12 @@ TEST(TextAreaPaint, EachPlacedItemRepaintsWhatItChanged)
     page.text("あ");
     EXPECT_EQ(page.root.dirty, (std::vector<Rect>{{1, 0, 18, 20}}));
 
-    // A line laid out again repaints its whole band.
+    // A line laid out again repaints its whole band, also when the next text
+    // goes to a new line.
     page.root.dirty.clear();
     page.area->setAlignment(2);
-    EXPECT_TRUE(page.root.dirty.empty()) << "the next text shows the change";
+    EXPECT_EQ(page.root.dirty, (std::vector<Rect>{{0, 0, 100, 20}}));
+    page.root.dirty.clear();
     page.text("い");
     EXPECT_EQ(page.root.dirty, (std::vector<Rect>{{0, 0, 100, 20}}));
 
