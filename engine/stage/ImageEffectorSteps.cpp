@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace qor {
@@ -76,7 +77,9 @@ void ImageEffector::reveal(std::int64_t x, std::int64_t y, std::int64_t w, std::
 
 void ImageEffector::black()
 {
-    work_->fillRect(0, 0, work_->width, work_->height, 0);
+    // Black is all zero bytes: a row clear, far cheaper than a colour fill.
+    for (int y = 0; y < work_->height; ++y)
+        std::memset(work_->row(y), 0, std::size_t(work_->width) * 3);
     repaintAll();
 }
 
