@@ -64,8 +64,7 @@ void ImageEffector::repaintAll()
 void ImageEffector::copyFrom(const ImageBRGB& picture, std::int64_t dx, std::int64_t dy, std::int64_t sx,
                              std::int64_t sy, std::int64_t w, std::int64_t h)
 {
-    // Everything is inside the pictures or off them entirely: nothing here
-    // reaches the ends of int.
+    // Every coordinate of the catalogue is a share of the picture's size.
     work_->copy(picture, int(dx), int(dy), int(sx), int(sy), int(w), int(h));
     repaintArea(dx, dy, w, h);
 }
@@ -451,35 +450,18 @@ void ImageEffector::wave(const ImageBRGB& picture, int k, double phase)
 
 void ImageEffector::staggeredBlinds(int direction)
 {
-    const std::int64_t p = position_;
+    // 33 and 34 sweep columns, 35 and 36 rows; 34 and 36 from the far side.
+    const bool columns = direction <= 34, forward = direction == 33 || direction == 35;
+    const std::int64_t size = columns ? width_ : height_, p = position_;
     // Line 16k + j of the sweep is revealed at step k + j.
     for (int i = 0; i < 16; ++i) {
-        switch (direction) {
-        case 33: {
-            const std::int64_t x = 16 * p - 15 * i;
-            if (x >= 0 && x < width_)
-                reveal(x, 0, 1, height_);
-            break;
-        }
-        case 34: {
-            const std::int64_t x = width_ - 1 - 16 * p + 15 * i;
-            if (x >= 0 && x < width_)
-                reveal(x, 0, 1, height_);
-            break;
-        }
-        case 35: {
-            const std::int64_t y = 16 * p - 15 * i;
-            if (y >= 0 && y < height_)
-                reveal(0, y, width_, 1);
-            break;
-        }
-        default: {
-            const std::int64_t y = height_ - 1 - 16 * p + 15 * i;
-            if (y >= 0 && y < height_)
-                reveal(0, y, width_, 1);
-            break;
-        }
-        }
+        const std::int64_t line = forward ? 16 * p - 15 * i : size - 1 - 16 * p + 15 * i;
+        if (line < 0 || line >= size)
+            continue;
+        if (columns)
+            reveal(line, 0, 1, height_);
+        else
+            reveal(0, line, width_, 1);
     }
 }
 
