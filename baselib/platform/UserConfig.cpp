@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace zolib2::platform {
 
@@ -13,6 +14,28 @@ std::string userConfigFolder()
         return std::string(xdg) + "/velto";
     const char* home = std::getenv("HOME");
     return std::string(home && home[0] ? home : ".") + "/.config/velto";
+}
+
+std::string userDataFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/velto";
+    const char* home = std::getenv("HOME");
+    return std::string(home && home[0] ? home : ".") + "/.local/share/velto";
+}
+
+bool isFolderWritable(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::string probe = path + (path.back() == '/' ? "" : "/") + ".velto-probe-XXXXXX";
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 std::string safeFileName(std::string_view name, bool foldCase)
