@@ -48,6 +48,8 @@ public:
     static constexpr const char* SystemFileName = "system.sdt";
     // Resources: image in "pics.iar", image in "pics.zpg", a sound, a movie.
     enum Resource { PictureIar = 0, PictureZpg = 1, Sound = 2, Movie = 3 };
+    // The key of the scrambled files of the seeds and the fuzz target.
+    static constexpr std::uint8_t SampleKey = 0x5A;
     // The date every save of the fixture carries.
     static constexpr std::uint64_t FixedFileTime = 0x01DA0000ABCD1234ull;
 
