@@ -7,22 +7,29 @@
 
 namespace zolib2::platform {
 
-std::string userConfigFolder()
+namespace {
+
+// An XDG base folder: the variable when it is absolute, else the default
+// below the home folder.
+std::string baseFolder(const char* variable, const char* underHome)
 {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* xdg = std::getenv(variable);
     if (xdg && xdg[0] == '/')
         return std::string(xdg) + "/velto";
     const char* home = std::getenv("HOME");
-    return std::string(home && home[0] ? home : ".") + "/.config/velto";
+    return std::string(home && home[0] ? home : ".") + underHome + "/velto";
+}
+
+} // namespace
+
+std::string userConfigFolder()
+{
+    return baseFolder("XDG_CONFIG_HOME", "/.config");
 }
 
 std::string userDataFolder()
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/')
-        return std::string(xdg) + "/velto";
-    const char* home = std::getenv("HOME");
-    return std::string(home && home[0] ? home : ".") + "/.local/share/velto";
+    return baseFolder("XDG_DATA_HOME", "/.local/share");
 }
 
 bool isFolderWritable(const std::string& path)

@@ -9,6 +9,26 @@
 
 namespace velto::tools {
 
+bool writePictureArchives(const std::string& folder, int width, int height)
+{
+    IarPicture iar;
+    iar.width = width;
+    iar.height = height;
+    iar.pitch = width * 3;
+    iar.pixels = sampleBitmap(width, height, 3, width * 3);
+    IarWriter iarWriter;
+    iarWriter.add(iar);
+    ZpgPicture zpg;
+    zpg.width = width;
+    zpg.height = height;
+    zpg.pitch = static_cast<std::uint16_t>(width * 3);
+    zpg.pixels = iar.pixels;
+    ZpgWriter zpgWriter;
+    zpgWriter.add(zpg);
+    return writeBytes(folder + "/pics.iar", iarWriter.build()) &&
+           writeBytes(folder + "/pics.zpg", zpgWriter.build());
+}
+
 void PatternStage::paintStage(zolib2::Image& target)
 {
     ++paints;
@@ -44,23 +64,8 @@ ScenarioBuilder ContextFixture::scenario()
 
 ContextFixture::ContextFixture(const std::string& folder, std::uint8_t key)
 {
-    IarPicture bitmap;
-    bitmap.width = 8;
-    bitmap.height = 6;
-    bitmap.pitch = 24;
-    bitmap.pixels = sampleBitmap(8, 6, 3, 24);
-    IarWriter iar;
-    iar.add(bitmap);
-    ZpgPicture sprite;
-    sprite.width = 5;
-    sprite.height = 4;
-    sprite.pitch = 16;
-    sprite.pixels = sampleBitmap(5, 4, 3, 16);
-    ZpgWriter zpg;
-    zpg.add(sprite);
     std::string path = folder + "/" + ScenarioName;
-    if (!writeBytes(folder + "/pics.iar", iar.build()) || !writeBytes(folder + "/pics.zpg", zpg.build()) ||
-        !scenario().write(path) || !reader_.open(path.c_str()))
+    if (!writePictureArchives(folder, 8, 6) || !scenario().write(path) || !reader_.open(path.c_str()))
         throw std::runtime_error("cannot write the context fixture into " + folder);
 
     manager_ = std::make_unique<qor::ContextManager>(folder, ScenarioName);

@@ -25,6 +25,10 @@
 
 namespace velto::tools {
 
+// "pics.iar" and "pics.zpg" in `folder`, each holding one 24-bit picture of
+// that size as entry 0.
+bool writePictureArchives(const std::string& folder, int width, int height);
+
 // Paints a gradient that depends on `tint`, so two stages tell apart.
 class PatternStage : public qor::StageCapture {
 public:

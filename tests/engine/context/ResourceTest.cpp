@@ -11,9 +11,7 @@
 #include "engine/script/ResourceReadCheckList.h"
 #include "tests/engine/decoder/Scripts.h"
 #include "tests/support/TempDir.h"
-#include "tools/archives/IarWriter.h"
-#include "tools/archives/SamplePictures.h"
-#include "tools/archives/ZpgWriter.h"
+#include "tools/context/ContextFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +22,9 @@ namespace {
 
 using tools::ScenarioBuilder;
 
-// A 24-bit picture of the given width and height in each archive kind.
 void writeArchives(const std::string& folder, int width, int height)
 {
-    tools::IarPicture iar;
-    iar.width = width;
-    iar.height = height;
-    iar.pitch = width * 3;
-    iar.pixels = tools::sampleBitmap(width, height, 3, width * 3);
-    tools::IarWriter iarWriter;
-    iarWriter.add(iar);
-    ASSERT_TRUE(tools::writeBytes(folder + "/pics.iar", iarWriter.build()));
-    tools::ZpgPicture zpg;
-    zpg.width = width;
-    zpg.height = height;
-    zpg.pitch = static_cast<std::uint16_t>(width * 3);
-    zpg.pixels = tools::sampleBitmap(width, height, 3, width * 3);
-    tools::ZpgWriter zpgWriter;
-    zpgWriter.add(zpg);
-    ASSERT_TRUE(tools::writeBytes(folder + "/pics.zpg", zpgWriter.build()));
+    ASSERT_TRUE(tools::writePictureArchives(folder, width, height));
 }
 
 // A scenario in dir/game with archives in dir/game, dir/game/sub and dir.
