@@ -222,6 +222,14 @@ TEST(ContextFile, SummariesAreReadWithoutLoadingTheGame)
     for (int i = 0; i < game.reader().getResourceCount(); ++i)
         EXPECT_FALSE(game.seen().isRead(i));
     EXPECT_EQ(game.manager().readSlotSummary(5), nullptr);
+
+    // The summary of the game as it is now, for the screen that saves it.
+    game.comment().setText("typed");
+    std::shared_ptr<qor::ContextSummary> current = game.manager().makeCurrentSummary();
+    ASSERT_EQ(current->getEntries().size(), 4u);
+    EXPECT_EQ(text(*current, "chapter"), "chapter 6");
+    EXPECT_EQ(text(*current, "comment"), "typed");
+    EXPECT_NE(dynamic_cast<const qor::ContextSummaryImage*>(current->find("thumbnail")), nullptr);
 }
 
 TEST(ContextFile, BrokenGameFilesAreRefusedAndLeaveTheGameAndTheFileAsTheyWere)
