@@ -3,16 +3,46 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace zolib2::platform {
 
-std::string userConfigFolder()
+namespace {
+
+// An XDG base folder: the variable when it is absolute, else the default
+// below the home folder.
+std::string baseFolder(const char* variable, const char* underHome)
 {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* xdg = std::getenv(variable);
     if (xdg && xdg[0] == '/')
         return std::string(xdg) + "/velto";
     const char* home = std::getenv("HOME");
-    return std::string(home && home[0] ? home : ".") + "/.config/velto";
+    return std::string(home && home[0] ? home : ".") + underHome + "/velto";
+}
+
+} // namespace
+
+std::string userConfigFolder()
+{
+    return baseFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string userDataFolder()
+{
+    return baseFolder("XDG_DATA_HOME", "/.local/share");
+}
+
+bool isFolderWritable(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::string probe = path + (path.back() == '/' ? "" : "/") + ".velto-probe-XXXXXX";
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 std::string safeFileName(std::string_view name, bool foldCase)

@@ -10,6 +10,15 @@ namespace zolib2::platform {
 // $XDG_CONFIG_HOME/velto, or ~/.config/velto when it is unset or relative.
 std::string userConfigFolder();
 
+// $XDG_DATA_HOME/velto, or ~/.local/share/velto when it is unset or relative:
+// where saves go when the game's own folder cannot be written.
+std::string userDataFolder();
+
+// Whether a file can be created in the folder, found by creating and
+// removing one (permission bits alone say nothing for root or read-only
+// mounts).
+bool isFolderWritable(const std::string& path);
+
 // One file name for any byte string: ASCII letters, digits, '-' and '_' stay
 // (letters folded to lower case when `foldCase`, as registry names ignore
 // case); every other byte, and both bytes of a code page 932 character,

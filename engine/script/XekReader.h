@@ -16,6 +16,7 @@ class OutputStream;
 
 namespace qor {
 
+class ImageCache;
 class ResourceReadCheckList;
 
 // The unscrambled byte code.
@@ -111,6 +112,10 @@ public:
     const std::string& getDirectory() const { return directory_; }
 
     void setResourceReadCheckList(ResourceReadCheckList* list) { readCheckList_ = list; }
+    // The engine's cache that getImageResource shares pictures through;
+    // without one every request loads anew.
+    void setImageCache(ImageCache* cache) { imageCache_ = cache; }
+    ImageCache* getImageCache() const { return imageCache_; }
 
     // Which chunks were present.
     bool hasRuntimeFiles() const { return runtimeFilesLoaded_; }
@@ -135,6 +140,7 @@ private:
 
     std::string directory_;
     ResourceReadCheckList* readCheckList_ = nullptr;
+    ImageCache* imageCache_ = nullptr;
 
     bool runtimeFilesLoaded_ = false;
     std::vector<std::string> runtimeFiles_;
