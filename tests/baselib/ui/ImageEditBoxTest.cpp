@@ -174,9 +174,12 @@ TEST(ImageEditBox, TheCaretStaysInViewAndHomeScrollsBack)
     box.keyPressed(key(KeyEvent::Pressed, VK_HOME));
     EXPECT_EQ(box.getScrollX(), 0);
     EXPECT_EQ(box.getCaretRect().x, 2);
-    box.setText("W");
+
     box.keyPressed(key(KeyEvent::Pressed, VK_END));
-    EXPECT_EQ(box.getScrollX(), 0);
+    ASSERT_GT(box.getScrollX(), 0);
+    box.setText("W");
+    EXPECT_EQ(box.getScrollX(), 0) << "a new text starts unscrolled";
+    EXPECT_EQ(box.getCaretRect().x, 2);
 }
 
 TEST(ImageEditBox, FocusBlinksTheCaretAndHoldsTheInputMethod)
