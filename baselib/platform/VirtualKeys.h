@@ -60,6 +60,8 @@ enum VirtualKey : unsigned {
     VK_OEM_6 = 0xDD,
     VK_OEM_7 = 0xDE,
     VK_OEM_102 = 0xE2,
+    // A key the input method took while it was composing.
+    VK_PROCESSKEY = 0xE5,
 };
 
 // Key-state flags in wParam of mouse messages.

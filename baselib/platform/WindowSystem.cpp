@@ -44,6 +44,13 @@ struct WindowSystemState {
     int quitCode = 0;
     unsigned mouseButtons = 0; // MK_ flags of the buttons held
     Uint16 modifiers = 0;      // SDL modifier state of the last key event
+    bool textInput = false;
+    NativeWindow* compositionWindow = nullptr;
+    std::string composition; // code page 932
+    int compositionCursor = 0;
+    // The composition ended in the batch of events being translated: a key
+    // that follows in it still confirmed the conversion.
+    bool compositionJustEnded = false;
 };
 
 WindowSystemState& state()
@@ -72,6 +79,8 @@ bool ensureVideo()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Compositions longer than one short event arrive whole.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     s.videoReady = true;
@@ -80,7 +89,8 @@ bool ensureVideo()
         exitHook = true;
         std::atexit(shutDownVideo);
     }
-    SDL_StartTextInput();
+    // SDL starts with text input on; it runs only while someone asks for text.
+    SDL_StopTextInput();
     return true;
 }
 
@@ -259,19 +269,18 @@ void translateKey(const SDL_KeyboardEvent& e)
     else if (e.repeat)
         lParam |= 1u << 30;
     unsigned message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    WindowSystemState& s = state();
+    if (message == WM_KEYDOWN && (!s.composition.empty() || s.compositionJustEnded))
+        vk = VK_PROCESSKEY;
     post(w, message, vk, static_cast<LPARAM>(lParam));
 }
 
-void translateText(const SDL_TextInputEvent& e)
+// Calls f (code page 932 bytes, index) for each UTF-8 character of text
+// that has a code page 932 form.
+template <typename F> void forEachCp932Character(const char* text, F f)
 {
-    NativeWindow* w = findWindowById(e.windowID);
-    if (!w && !state().windows.empty())
-        w = state().windows.front();
-    if (!w)
-        return;
-    const char* p = e.text;
-    while (*p) {
-        // One UTF-8 character at a time, so that each becomes one message.
+    const char* p = text;
+    for (int index = 0; *p; ++index) {
         const char* start = p;
         ++p;
         while ((static_cast<unsigned char>(*p) & 0xC0) == 0x80)
@@ -280,6 +289,25 @@ void translateText(const SDL_TextInputEvent& e)
         std::string sjis = utf8ToCp932(one);
         if (sjis == "?" && one != "?")
             continue;
+        f(sjis, index);
+    }
+}
+
+NativeWindow* textWindow(Uint32 windowId)
+{
+    NativeWindow* w = findWindowById(windowId);
+    if (!w && !state().windows.empty())
+        w = state().windows.front();
+    return w;
+}
+
+void translateText(const SDL_TextInputEvent& e)
+{
+    NativeWindow* w = textWindow(e.windowID);
+    if (!w)
+        return;
+    // One message per character.
+    forEachCp932Character(e.text, [w](const std::string& sjis, int) {
         if (sjis.size() == 1)
             post(w, WM_CHAR, static_cast<unsigned char>(sjis[0]), 1);
         else if (sjis.size() == 2)
@@ -287,7 +315,40 @@ void translateText(const SDL_TextInputEvent& e)
                  (static_cast<unsigned>(static_cast<unsigned char>(sjis[0])) << 8) |
                      static_cast<unsigned char>(sjis[1]),
                  1);
-    }
+    });
+}
+
+void setComposition(NativeWindow* w, std::string text, int cursor)
+{
+    WindowSystemState& s = state();
+    if (s.compositionWindow == w && s.composition == text && s.compositionCursor == cursor)
+        return;
+    NativeWindow* previous = s.compositionWindow;
+    if (!s.composition.empty() && text.empty())
+        s.compositionJustEnded = true;
+    s.composition = std::move(text);
+    s.compositionCursor = cursor;
+    s.compositionWindow = w;
+    if (previous && previous != w)
+        post(previous, WM_IME_COMPOSITION, 0, 0);
+    if (w)
+        post(w, WM_IME_COMPOSITION, 0, 0);
+}
+
+// start: the input method's cursor, in characters.
+void translateEditing(Uint32 windowId, const char* utf8, int start)
+{
+    NativeWindow* w = textWindow(windowId);
+    if (!w)
+        return;
+    std::string text;
+    int cursor = 0;
+    forEachCp932Character(utf8, [&](const std::string& sjis, int index) {
+        if (index < start)
+            cursor += static_cast<int>(sjis.size());
+        text += sjis;
+    });
+    setComposition(w, std::move(text), cursor);
 }
 
 void translateWindowEvent(const SDL_WindowEvent& e)
@@ -335,6 +396,13 @@ void translate(const SDL_Event& e)
         break;
     case SDL_TEXTINPUT:
         translateText(e.text);
+        break;
+    case SDL_TEXTEDITING:
+        translateEditing(e.edit.windowID, e.edit.text, e.edit.start);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        translateEditing(e.editExt.windowID, e.editExt.text ? e.editExt.text : "", e.editExt.start);
+        SDL_free(e.editExt.text);
         break;
     case SDL_MOUSEMOTION: {
         NativeWindow* w = findWindowById(e.motion.windowID);
@@ -389,6 +457,7 @@ void pumpPlatformEvents()
 {
     if (!state().videoReady)
         return;
+    state().compositionJustEnded = false;
     SDL_Event e;
     while (SDL_PollEvent(&e))
         translate(e);
@@ -474,6 +543,11 @@ bool destroyWindow(WindowHandle window)
     SDL_DestroyWindow(w->sdl);
     WindowSystemState& s = state();
     s.windows.erase(std::find(s.windows.begin(), s.windows.end(), w));
+    if (s.compositionWindow == w) {
+        s.compositionWindow = nullptr;
+        s.composition.clear();
+        s.compositionCursor = 0;
+    }
     std::erase_if(s.pending, [w](const WindowMessage& m) { return m.window == w; });
     delete w;
     return true;
@@ -844,6 +918,42 @@ void setTextInputPosition(WindowHandle window, int x, int y)
     SDL_SetTextInputRect(&rect);
 }
 
+void startTextInput(WindowHandle window)
+{
+    if (!findWindow(window) || !ensureVideo())
+        return;
+    SDL_StartTextInput();
+    state().textInput = true;
+}
+
+void stopTextInput(WindowHandle window)
+{
+    WindowSystemState& s = state();
+    if (!findWindow(window) || !s.videoReady)
+        return;
+    SDL_StopTextInput();
+    s.textInput = false;
+    // Whatever the input method still held is dropped with it.
+    if (s.compositionWindow)
+        setComposition(s.compositionWindow, std::string(), 0);
+}
+
+bool isTextInputActive()
+{
+    return state().textInput;
+}
+
+bool getComposition(WindowHandle window, std::string* text, int* cursor)
+{
+    const WindowSystemState& s = state();
+    bool has = window && s.compositionWindow == window && !s.composition.empty();
+    if (text)
+        *text = has ? s.composition : std::string();
+    if (cursor)
+        *cursor = has ? s.compositionCursor : 0;
+    return has;
+}
+
 std::string videoDriverName()
 {
     const char* name = state().videoReady ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -934,6 +1044,26 @@ void textInput(WindowHandle window, const std::string& utf8)
     e.text.windowID = idOf(window);
     std::strncpy(e.text.text, utf8.c_str(), sizeof e.text.text - 1);
     push(e);
+}
+
+void composition(WindowHandle window, const std::string& utf8, int cursor)
+{
+    SDL_Event e{};
+    if (utf8.size() < sizeof e.edit.text) {
+        e.type = SDL_TEXTEDITING;
+        e.edit.windowID = idOf(window);
+        std::strncpy(e.edit.text, utf8.c_str(), sizeof e.edit.text - 1);
+        e.edit.start = cursor;
+    } else {
+        // The translation frees the text, as it does SDL's own.
+        e.type = SDL_TEXTEDITING_EXT;
+        e.editExt.windowID = idOf(window);
+        e.editExt.text = SDL_strdup(utf8.c_str());
+        e.editExt.start = cursor;
+    }
+    bool queued = ensureVideo() && SDL_PushEvent(&e) == 1;
+    if (!queued && e.type == SDL_TEXTEDITING_EXT)
+        SDL_free(e.editExt.text);
 }
 
 void focus(WindowHandle window, bool gained)

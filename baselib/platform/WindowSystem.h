@@ -48,8 +48,9 @@ enum WindowMessageId : unsigned {
     WM_MBUTTONDOWN = 24,
     WM_MBUTTONUP = 25,
     WM_MBUTTONDBLCLK = 26,
-    WM_MOUSEWHEEL = 27, // wParam = MK_ flags | delta << 16; lParam = screen x, y
-    WM_USER = 0x400,    // first number free for the program's own messages
+    WM_MOUSEWHEEL = 27,      // wParam = MK_ flags | delta << 16; lParam = screen x, y
+    WM_IME_COMPOSITION = 28, // the input method's composition changed: getComposition reads it
+    WM_USER = 0x400,         // first number free for the program's own messages
 };
 
 // Show commands keep their usual values: the process entry passes them on.
@@ -211,6 +212,23 @@ bool readWindowPixels(WindowHandle window, int x, int y, int width, int height,
 // Places the input method's composition window at a client point.
 void setTextInputPosition(WindowHandle window, int x, int y);
 
+// Text input through the platform's input method. It is off until started,
+// so that the input method never takes the keys of a game that is not
+// asking for text. While it runs, committed text arrives as WM_CHAR (one
+// byte) and WM_IME_CHAR (two bytes) in code page 932, and every change of
+// the composition as WM_IME_COMPOSITION. A key pressed while a composition
+// is open, or in the same pass right after one ended, belongs to the input
+// method: it arrives as WM_KEYDOWN with VK_PROCESSKEY, so the Enter that
+// confirms a conversion is not also an Enter for the program.
+void startTextInput(WindowHandle window);
+// Ends any composition without committing it.
+void stopTextInput(WindowHandle window);
+bool isTextInputActive();
+// The composition of the window in code page 932 (characters without a
+// form there are left out) and the input method's cursor in bytes into it;
+// false, with both cleared, when there is none.
+bool getComposition(WindowHandle window, std::string* text, int* cursor);
+
 // The name of the video driver in use ("dummy", "x11", ...), empty before use.
 std::string videoDriverName();
 
@@ -225,6 +243,8 @@ void mouseWheel(WindowHandle window, int notches);
 void key(WindowHandle window, unsigned virtualKey, bool pressed, bool repeat = false, bool alt = false,
          bool shift = false, bool control = false);
 void textInput(WindowHandle window, const std::string& utf8);
+// The input method's composition as it would report it; cursor in characters.
+void composition(WindowHandle window, const std::string& utf8, int cursor);
 void focus(WindowHandle window, bool gained);
 void close(WindowHandle window);
 void exposed(WindowHandle window);

@@ -1,6 +1,7 @@
 #include "baselib/ui/MouseScreenComponent.h"
 
 #include "baselib/app/GameScreen.h"
+#include "baselib/loop/TextInputListener.h"
 
 namespace zolib2 {
 namespace {
@@ -19,6 +20,7 @@ MouseScreenComponent::MouseScreenComponent(GameScreen& window) : ScreenComponent
 
 MouseScreenComponent::~MouseScreenComponent()
 {
+    dropTextInput();
     gameScreen_->removeListener(this);
 }
 
@@ -50,6 +52,9 @@ LRESULT MouseScreenComponent::handleWindowMessage(WindowHandle window, unsigned 
         // Handled, so the default handling does not split it into two WM_CHARs.
         routeKey(KeyEvent::Typed, wParam, repeatBit(lParam));
         handled = true;
+        break;
+    case WM_IME_COMPOSITION:
+        onComposition(window);
         break;
     case WM_MOUSEMOVE:
         onMouseMove(x, y, modifiers);
@@ -266,8 +271,42 @@ void MouseScreenComponent::onKillFocus(WindowHandle window, WindowHandle next)
     }
 }
 
+void MouseScreenComponent::beginTextInput(InputableComponent& component, TextInputListener& listener)
+{
+    textInputHolder_ = &component;
+    textInputListener_ = &listener;
+    platform::startTextInput(gameScreen_->getHandle());
+}
+
+void MouseScreenComponent::endTextInput(InputableComponent& component)
+{
+    if (textInputHolder_ == &component)
+        dropTextInput();
+}
+
+void MouseScreenComponent::dropTextInput()
+{
+    if (!textInputHolder_)
+        return;
+    textInputHolder_ = nullptr;
+    textInputListener_ = nullptr;
+    platform::stopTextInput(gameScreen_->getHandle());
+}
+
+void MouseScreenComponent::onComposition(WindowHandle window)
+{
+    if (!textInputListener_)
+        return;
+    CompositionEvent event;
+    event.source = textInputHolder_;
+    platform::getComposition(window, &event.text, &event.cursor);
+    postCompositionEvent(textInputListener_, event);
+}
+
 void MouseScreenComponent::componentDestroyed(Component* component)
 {
+    if (textInputHolder_ == component)
+        dropTextInput();
     ScreenComponent::componentDestroyed(component);
     if (rollover_ == component)
         rollover_ = nullptr;

@@ -1,15 +1,16 @@
 // The one root of the component tree, bound to the main window: turns the
 // window's mouse, key, focus and input-method messages into event messages
 // for the components, and keeps the rollover, the mouse capture and the
-// window's keyboard focus.
+// window's keyboard focus. It also hosts the text input of the window.
 #pragma once
 
 #include "baselib/app/Win32WindowListener.h"
 #include "baselib/ui/ScreenComponent.h"
+#include "baselib/ui/TextInputHost.h"
 
 namespace zolib2 {
 
-class MouseScreenComponent : public ScreenComponent, public Win32WindowListener {
+class MouseScreenComponent : public ScreenComponent, public Win32WindowListener, public TextInputHost {
 public:
     explicit MouseScreenComponent(GameScreen& window);
     ~MouseScreenComponent() override;
@@ -23,11 +24,15 @@ public:
     void setImePosition(std::int32_t x, std::int32_t y) override;
     void repaintDirtyRects() override;
 
+    void beginTextInput(InputableComponent& component, TextInputListener& listener) override;
+    void endTextInput(InputableComponent& component) override;
+
     void componentDestroyed(Component* component) override;
 
     InputableComponent* getRollover() const { return rollover_; }
     InputableComponent* getCapture() const { return capture_; }
     bool isWindowFocused() const { return windowFocused_; }
+    InputableComponent* getTextInputHolder() const { return textInputHolder_; }
 
 private:
     enum class Button { Left, Right };
@@ -47,6 +52,8 @@ private:
     void routeKey(std::int32_t kind, WPARAM code, bool repeat);
     void onSetFocus(WindowHandle window, WindowHandle previous);
     void onKillFocus(WindowHandle window, WindowHandle next);
+    void onComposition(WindowHandle window);
+    void dropTextInput();
 
     InputableComponent* rollover_ = nullptr;
     std::int32_t lastX_ = 0;
@@ -56,6 +63,8 @@ private:
     InputableComponent* rightPressTarget_ = nullptr;
     InputableComponent* capture_ = nullptr;
     bool windowFocused_ = true;
+    InputableComponent* textInputHolder_ = nullptr;
+    TextInputListener* textInputListener_ = nullptr;
 };
 
 } // namespace zolib2
