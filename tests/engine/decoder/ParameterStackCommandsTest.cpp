@@ -105,6 +105,46 @@ TEST(ParameterStack, FalseConditionPassesTheArgumentOverUnevaluated)
     EXPECT_EQ(h.recorder().printed(), Strings{"101 101 2 3"});
 }
 
+TEST(ParameterStack, ACounterAtTheLargestIntegerWraps)
+{
+    ScenarioBuilder s;
+    int v = s.intVariable("v");
+    int counter = s.intVariable("counter");
+    CodeBuilder& c = s.code();
+    c.command(PushParameterFrame, {{1, num(0)}, {2, num(5)}});
+    c.command(PrepareParameters, {{1, num(0)}, {3, num(counter)}, {4, num(v)}});
+    c.command(EvaluateIf, {{1, set(counter, INT_MAX)}});
+    c.command(TakeParameters);
+    print(c, {var(counter), var(v)});
+    c.end();
+    ScriptHarness h(s);
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.recorder().printed(), Strings{std::to_string(INT_MIN) + " 5"});
+}
+
+TEST(ParameterStack, ArgumentsTakenForTheirEffectsOnlyAreNotRead)
+{
+    // Each argument ends in a reference to a slot the caller's frame does
+    // not have: reading it would report the slot out of range.
+    ScenarioBuilder s;
+    int f = s.function("f", {{"a", 0}});
+    int x = s.intVariable("x");
+    const Expr effectThenBadSlot =
+        tools::binary(update(x, Op::AddAssign, 1), local(tools::localVariable(5)), Op::Sequence);
+    CodeBuilder& c = s.code();
+    c.command(PushAutoFrame, {{0, num(f)}, {1, num(1)}});
+    c.command(PushParameterFrame, {{1, num(0)}, {2, effectThenBadSlot}, {1, num(1)}, {2, effectThenBadSlot}});
+    // Index 0 has no preparation; index 1 one of kind 0.
+    c.command(PrepareParameters, {{1, num(1)}});
+    c.command(TakeParameters);
+    print(c, {var(x)});
+    c.end();
+    ScriptHarness h(s);
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.recorder().printed(), Strings{"2"});
+    EXPECT_TRUE(h.messageBoxes().boxes().empty());
+}
+
 TEST(ParameterStack, ContinueOffsetHandlesOneArgumentAtATime)
 {
     ScenarioBuilder s;
