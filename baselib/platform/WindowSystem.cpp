@@ -42,8 +42,9 @@ struct WindowSystemState {
     std::deque<WindowMessage> pending;
     bool quitPosted = false;
     int quitCode = 0;
-    unsigned mouseButtons = 0; // MK_ flags of the buttons held
-    Uint16 modifiers = 0;      // SDL modifier state of the last key event
+    DisplayBoundsQuery displayBounds; // set by tests
+    unsigned mouseButtons = 0;        // MK_ flags of the buttons held
+    Uint16 modifiers = 0;             // SDL modifier state of the last key event
 };
 
 WindowSystemState& state()
@@ -707,6 +708,33 @@ bool enumDisplayMode(int index, DisplayMode* mode)
     return true;
 }
 
+namespace {
+
+bool shownCovers(NativeWindow* w)
+{
+    int x = 0, y = 0, width = 0, height = 0, dx = 0, dy = 0, dw = 0, dh = 0;
+    return getShownClientRect(w, &x, &y, &width, &height) && getDisplayBounds(w, &dx, &dy, &dw, &dh) &&
+           x <= dx && y <= dy && std::int64_t(x) + width >= std::int64_t(dx) + dw &&
+           std::int64_t(y) + height >= std::int64_t(dy) + dh;
+}
+
+// Whether the window really covers its display after a full-screen switch.
+// A window manager carries the switch out in its own time, so a real server
+// is given a moment; without one the window keeps its size and place.
+bool coversDisplay(NativeWindow* w)
+{
+    const bool server = videoDriverName() == "x11";
+    for (int attempt = 0;; ++attempt) {
+        if (shownCovers(w))
+            return true;
+        if (!server || attempt >= 50)
+            return false;
+        SDL_Delay(10);
+    }
+}
+
+} // namespace
+
 bool enterFullScreenMode(WindowHandle window, int width, int height)
 {
     NativeWindow* w = findWindow(window);
@@ -730,12 +758,79 @@ bool enterFullScreenMode(WindowHandle window, int width, int height)
         if (same)
             break;
     }
+    int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;
+    SDL_GetWindowPosition(w->sdl, &savedX, &savedY);
+    SDL_GetWindowSize(w->sdl, &savedWidth, &savedHeight);
     if (!found || SDL_SetWindowDisplayMode(w->sdl, &chosen) != 0 ||
         SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN) != 0)
         return false;
+    // Only a shown window covers anything; full screen may be chosen before
+    // the window was first shown.
+    const bool wasVisible = showWindow(w, SW_SHOW);
+    if (!coversDisplay(w)) {
+        // Accepted but not carried out: back to the window as it was (the
+        // window system already took the display's size for the window's).
+        SDL_SetWindowFullscreen(w->sdl, 0);
+        SDL_SetWindowSize(w->sdl, savedWidth, savedHeight);
+        SDL_SetWindowPosition(w->sdl, savedX, savedY);
+        if (!wasVisible)
+            showWindow(w, SW_HIDE);
+        w->paintPending = true;
+        return false;
+    }
     w->fullScreen = true;
     w->paintPending = true;
     return true;
+}
+
+bool getShownClientRect(WindowHandle window, int* x, int* y, int* width, int* height)
+{
+    NativeWindow* w = findWindow(window);
+    if (!w)
+        return false;
+#ifdef ZOLIB2_READBACK_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        XSync(display, False);
+        XWindowAttributes attributes;
+        ::Window child = 0;
+        if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
+            !XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, x, y, &child))
+            return false;
+        *width = attributes.width;
+        *height = attributes.height;
+        return true;
+    }
+#endif
+    SDL_GetWindowPosition(w->sdl, x, y);
+    SDL_GetWindowSize(w->sdl, width, height);
+    return true;
+}
+
+bool getDisplayBounds(WindowHandle window, int* x, int* y, int* width, int* height)
+{
+    NativeWindow* w = findWindow(window);
+    if (!w)
+        return false;
+    if (state().displayBounds)
+        return state().displayBounds(window, x, y, width, height);
+    SDL_Rect bounds{};
+    int index = SDL_GetWindowDisplayIndex(w->sdl);
+    if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0)
+        return false;
+    *x = bounds.x;
+    *y = bounds.y;
+    *width = bounds.w;
+    *height = bounds.h;
+    return true;
+}
+
+DisplayBoundsQuery setDisplayBoundsQuery(DisplayBoundsQuery query)
+{
+    std::swap(state().displayBounds, query);
+    return query;
 }
 
 void leaveFullScreenMode(WindowHandle window)
