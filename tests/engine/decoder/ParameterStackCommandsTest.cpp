@@ -334,7 +334,13 @@ TEST(ParameterStackRecord, HandWrittenRecordLoads)
 
 TEST(ParameterStackRecord, BrokenRecordsFailAndKeepTheStack)
 {
+    // A stack of two frames is in place before every broken load.
+    ScriptHarness first(framesLeftBehind());
+    ASSERT_TRUE(first.run());
+    const std::vector<std::uint8_t> kept = saved(first.cmdParams());
     ScriptHarness h(framesLeftBehind());
+    ASSERT_TRUE(loads(h.cmdParams(), kept));
+    ASSERT_EQ(h.cmdParams().getFrames().size(), 2u);
     const std::uint32_t codeSize = h.scenario().getCodeImage()->size;
     struct Case {
         const char* name;
@@ -353,15 +359,15 @@ TEST(ParameterStackRecord, BrokenRecordsFailAndKeepTheStack)
         FrameFields fields;
         c.change(fields);
         EXPECT_FALSE(loads(h.cmdParams(), handRecord(fields))) << c.name;
-        EXPECT_TRUE(h.cmdParams().getFrames().empty()) << c.name;
+        EXPECT_EQ(saved(h.cmdParams()), kept) << c.name;
     }
-    // Every truncation of a good record fails.
-    const std::vector<std::uint8_t> good = handRecord({});
-    ASSERT_TRUE(loads(h.cmdParams(), good));
-    for (std::size_t n = 0; n < good.size(); ++n) {
-        std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    // Every truncation of a good record fails, and keeps the stack too.
+    ASSERT_TRUE(loads(first.cmdParams(), handRecord({})));
+    for (std::size_t n = 0; n < kept.size(); ++n) {
+        std::vector<std::uint8_t> cut(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(n));
         zolib2::MemoryInputStream in(cut.data(), cut.size());
         EXPECT_FALSE(h.cmdParams().load(in)) << n;
+        EXPECT_EQ(saved(h.cmdParams()), kept) << n;
     }
 }
 
