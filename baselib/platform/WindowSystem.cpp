@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 
 #if defined(ZOLIB2_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xutil.h>
@@ -91,6 +92,25 @@ NativeWindow* findWindow(WindowHandle handle)
     auto it = std::find(windows.begin(), windows.end(), handle);
     return it == windows.end() ? nullptr : *it;
 }
+
+#ifdef ZOLIB2_READBACK_X11
+struct ServerWindow {
+    Display* display;
+    ::Window window;
+};
+
+// The X server's window behind ours, with every request so far carried out;
+// none on another video driver.
+std::optional<ServerWindow> serverWindow(NativeWindow* w)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    XSync(info.info.x11.display, False);
+    return ServerWindow{info.info.x11.display, info.info.x11.window};
+}
+#endif
 
 NativeWindow* findWindowById(Uint32 id)
 {
@@ -789,15 +809,11 @@ bool getShownClientRect(WindowHandle window, int* x, int* y, int* width, int* he
     if (!w)
         return false;
 #ifdef ZOLIB2_READBACK_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(w->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
-        Display* display = info.info.x11.display;
-        XSync(display, False);
+    if (auto server = serverWindow(w)) {
         XWindowAttributes attributes;
         ::Window child = 0;
-        if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
-            !XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, x, y, &child))
+        if (!XGetWindowAttributes(server->display, server->window, &attributes) ||
+            !XTranslateCoordinates(server->display, server->window, attributes.root, 0, 0, x, y, &child))
             return false;
         *width = attributes.width;
         *height = attributes.height;
@@ -880,18 +896,15 @@ bool readWindowPixels(WindowHandle window, int x, int y, int width, int height,
         return false;
     pixels->assign(static_cast<size_t>(width) * height, 0);
 #ifdef ZOLIB2_READBACK_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(w->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
-        Display* display = info.info.x11.display;
-        XSync(display, False);
+    if (auto server = serverWindow(w)) {
+        Display* display = server->display;
         // Reading an unmapped window is a protocol error, which ends the process.
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
+        if (!XGetWindowAttributes(display, server->window, &attributes) ||
             attributes.map_state != IsViewable || x < 0 || y < 0 || x + width > attributes.width ||
             y + height > attributes.height)
             return false;
-        XImage* image = XGetImage(display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+        XImage* image = XGetImage(display, server->window, x, y, static_cast<unsigned>(width),
                                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
         if (!image)
             return false;

@@ -37,14 +37,19 @@ std::uint32_t knownColour(int x, int y)
     return static_cast<std::uint32_t>((x * 4) << 16 | (y * 5) << 8 | ((x + y) * 2));
 }
 
-void showKnownFrame()
+MainFrameSettings smokeSettings(const char* className, int width, int height)
 {
     MainFrameSettings settings;
-    settings.className = "SmokeTest";
-    settings.clientWidth = 64;
-    settings.clientHeight = 48;
+    settings.className = className;
+    settings.clientWidth = width;
+    settings.clientHeight = height;
     settings.title = "smoke";
-    GameScreen frame(settings);
+    return settings;
+}
+
+void showKnownFrame()
+{
+    GameScreen frame(smokeSettings("SmokeTest", 64, 48));
     ASSERT_TRUE(frame.create(nullptr));
     ASSERT_EQ(platform::videoDriverName(), "x11");
     ImageBRGB& back = *frame.getBackBufferImage();
@@ -79,12 +84,7 @@ void showKnownFrame()
 void switchToFullScreen()
 {
     velto::test::RecordedMessageBoxes boxes;
-    MainFrameSettings settings;
-    settings.className = "SmokeFullScreen";
-    settings.clientWidth = 320;
-    settings.clientHeight = 240;
-    settings.title = "smoke";
-    GameScreen frame(settings);
+    GameScreen frame(smokeSettings("SmokeFullScreen", 320, 240));
     ASSERT_TRUE(frame.create(nullptr));
     ASSERT_EQ(platform::videoDriverName(), "x11");
     frame.show(platform::SW_SHOW);
