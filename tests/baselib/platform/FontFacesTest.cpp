@@ -111,11 +111,9 @@ TEST_F(FontFacesTest, ProportionalFacesStayProportionalWhenFallingBack)
         bool warns;
     };
     const Case cases[] = {
-        {"HGPｺﾞｼｯｸE", "IPAPGothic", false},
-        {"HGP明朝B", "IPAPMincho", false},
+        {"HGPｺﾞｼｯｸE", "IPAPGothic", false},  {"HGP明朝B", "IPAPMincho", false},
         {"HGP行書体", "IPAPGothic", true}, // no style word: the proportional fallback
-        {"ＭＳ Ｐ行書", "IPAPGothic", true},
-        {"HG行書体", "IPAGothic", true},
+        {"ＭＳ Ｐ行書", "IPAPGothic", true}, {"HG行書体", "IPAGothic", true},
     };
     for (const Case& c : cases) {
         warnings.clear();
