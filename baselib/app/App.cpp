@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace zolib2 {
 namespace {
@@ -22,6 +23,12 @@ App::App(void* instance, const char* cmdLine, int nCmdShow, const char* appName)
 {
     instance_ = this;
     args_ = parseCommandLine(cmdLine_);
+}
+
+App::App(void* instance, std::vector<std::string> args, int nCmdShow, const char* appName)
+    : appName_(appName), hInstance_(instance), cmdLine_(nullptr), nCmdShow_(nCmdShow), args_(std::move(args))
+{
+    instance_ = this;
 }
 
 App::~App()

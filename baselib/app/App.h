@@ -18,6 +18,10 @@ public:
     // The command line is without the program name; it is split at once.
     // appName and cmdLine are kept as given, not copied.
     App(void* instance, const char* cmdLine, int nCmdShow, const char* appName);
+    // For a process entry that receives its arguments already split (as on
+    // Linux): they are kept as given, never split again, since UTF-8 text
+    // read by the code page 932 rules can hide a quote or a blank.
+    App(void* instance, std::vector<std::string> args, int nCmdShow, const char* appName);
     ~App() override;
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -50,8 +54,8 @@ public:
     // Splits a command line by the usual Windows rules, aware of code page
     // 932 two-byte characters.
     static std::vector<std::string> parseCommandLine(const char* cmdLine);
-    // The inverse, for a process entry given its arguments already split:
-    // quotes each argument so that parseCommandLine gives it back.
+    // The inverse for code page 932 arguments: quotes each one so that
+    // parseCommandLine gives it back.
     static std::string buildCommandLine(const std::vector<std::string>& args);
 
 protected:
@@ -67,7 +71,7 @@ private:
 
     const char* appName_;
     void* hInstance_;
-    const char* cmdLine_;
+    const char* cmdLine_; // null when the arguments came split
     int nCmdShow_;
     std::vector<std::string> args_;
     std::unique_ptr<MainFrame> frame_;

@@ -311,14 +311,33 @@ void ImageBRGB::fillCircle(int cx, int cy, int r, std::uint32_t argb)
     if (alpha == 0 || r <= 0)
         return;
     const std::uint32_t rgb = argb & 0xFFFFFF;
+    // The spans are clipped in 64-bit stored coordinates: cy + i or 2r + 1 cut to an int could wrap a
+    // far-off disc into the picture.
+    const ClippedRect clip = effectiveClip(*this);
+    const std::int64_t clipRight = std::int64_t(clip.x) + clip.w, clipBottom = std::int64_t(clip.y) + clip.h;
+    const std::int64_t x0 = std::int64_t(cx) + originX, y0 = std::int64_t(cy) + originY;
+    if (x0 + r < clip.x || x0 - r >= clipRight || y0 + r < clip.y || y0 - r >= clipBottom)
+        return;
+    // Row y from x0 - half to x0 + half, as fillRectBlend would blend it.
+    auto span = [&](std::int64_t y, std::int64_t half) {
+        const std::int64_t left = std::max<std::int64_t>(x0 - half, clip.x);
+        const std::int64_t right = std::min(x0 + half + 1, clipRight);
+        if (y < clip.y || y >= clipBottom || right <= left)
+            return;
+        std::uint8_t* p = pixelAddress(int(left), int(y));
+        if (alpha == 255)
+            kernels::fillRgb(p, pitch, int(right - left), 1, rgb);
+        else
+            kernels::fillBlendRgb(p, pitch, int(right - left), 1, rgb, alpha);
+    };
     // Spans overlap (the centre row twice, the rows cy +- j again at every step j stays): with alpha below
     // 255 those pixels are blended once per span.
     std::int64_t i = 0, j = r, e = r;
     while (j >= i) {
-        fillRectBlend(int(cx - j), int(cy + i), int(2 * j + 1), 1, rgb, alpha);
-        fillRectBlend(int(cx - j), int(cy - i), int(2 * j + 1), 1, rgb, alpha);
-        fillRectBlend(int(cx - i), int(cy + j), int(2 * i + 1), 1, rgb, alpha);
-        fillRectBlend(int(cx - i), int(cy - j), int(2 * i + 1), 1, rgb, alpha);
+        span(y0 + i, j);
+        span(y0 - i, j);
+        span(y0 + j, i);
+        span(y0 - j, i);
         e -= 2 * i + 1;
         if (e < 0) {
             e += 2 * j - 2;

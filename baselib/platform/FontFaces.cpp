@@ -152,13 +152,20 @@ std::string systemFaceFamily(const std::string& n)
     return {};
 }
 
-// Other Japanese faces (the HG families, vendor faces) by their style word.
+// "ＭＳ Ｐ..." and "HGP...": the proportional forms of a family.
+bool isProportional(const std::string& n)
+{
+    return n.compare(0, 3, "msp") == 0 || n.compare(0, 3, "hgp") == 0;
+}
+
+// Other Japanese faces (the HG families, vendor faces) by their style word;
+// Windows spells the HG gothics in half-width katakana ("HGPｺﾞｼｯｸE").
 std::string styleWordFamily(const std::string& n)
 {
-    bool proportional = n.size() > 2 && (n.compare(0, 3, "msp") == 0 || n.compare(0, 3, "hgp") == 0);
+    bool proportional = isProportional(n);
     if (contains(n, "明朝") || contains(n, "mincho"))
         return proportional ? "IPAPMincho" : "IPAMincho";
-    if (contains(n, "ゴシック") || contains(n, "gothic"))
+    if (contains(n, "ゴシック") || contains(n, "ｺﾞｼｯｸ") || contains(n, "gothic"))
         return proportional ? "IPAPGothic" : "IPAGothic";
     return {};
 }
@@ -182,10 +189,20 @@ std::optional<FontFaceFile> lookUp(std::string_view face)
         if (auto file = installedFamily(family))
             return file;
     }
-    auto fallback = installedFamily("IPAGothic");
+    // A proportional face keeps its spacing when it falls back.
+    std::optional<FontFaceFile> fallback;
+    const char* fallbackName = "IPA Gothic";
+    if (isProportional(n)) {
+        fallback = installedFamily("IPAPGothic");
+        fallbackName = "IPA P Gothic";
+    }
+    if (!fallback) {
+        fallback = installedFamily("IPAGothic");
+        fallbackName = "IPA Gothic";
+    }
     if (warned.emplace(face).second) {
         if (fallback)
-            warn("font: face \"" + std::string(face) + "\" is not installed; using IPA Gothic");
+            warn("font: face \"" + std::string(face) + "\" is not installed; using " + fallbackName);
         else
             warn("font: face \"" + std::string(face) + "\" is not installed and IPA Gothic is missing");
     }

@@ -27,7 +27,8 @@ std::string mapWindowsFaceName(std::string_view face);
 
 // The file for a face name (UTF-8, without '@'). A name that is neither a
 // system face nor an installed family with Japanese glyphs gives IPA Gothic
-// and one warning per name; nullopt only when IPA Gothic itself is missing.
+// (IPA P Gothic for a proportional "MS P" or "HGP" face) and one warning per
+// name; nullopt only when IPA Gothic itself is missing.
 std::optional<FontFaceFile> findFontFace(std::string_view face);
 
 // Where font warnings go (standard error by default); returns the previous

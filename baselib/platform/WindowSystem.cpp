@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 
 #if defined(ZOLIB2_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xutil.h>
@@ -42,8 +43,9 @@ struct WindowSystemState {
     std::deque<WindowMessage> pending;
     bool quitPosted = false;
     int quitCode = 0;
-    unsigned mouseButtons = 0; // MK_ flags of the buttons held
-    Uint16 modifiers = 0;      // SDL modifier state of the last key event
+    DisplayBoundsQuery displayBounds; // set by tests
+    unsigned mouseButtons = 0;        // MK_ flags of the buttons held
+    Uint16 modifiers = 0;             // SDL modifier state of the last key event
     bool textInput = false;
     NativeWindow* compositionWindow = nullptr;
     std::string composition; // code page 932
@@ -100,6 +102,25 @@ NativeWindow* findWindow(WindowHandle handle)
     auto it = std::find(windows.begin(), windows.end(), handle);
     return it == windows.end() ? nullptr : *it;
 }
+
+#ifdef ZOLIB2_READBACK_X11
+struct ServerWindow {
+    Display* display;
+    ::Window window;
+};
+
+// The X server's window behind ours, with every request so far carried out;
+// none on another video driver.
+std::optional<ServerWindow> serverWindow(NativeWindow* w)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    XSync(info.info.x11.display, False);
+    return ServerWindow{info.info.x11.display, info.info.x11.window};
+}
+#endif
 
 NativeWindow* findWindowById(Uint32 id)
 {
@@ -781,6 +802,33 @@ bool enumDisplayMode(int index, DisplayMode* mode)
     return true;
 }
 
+namespace {
+
+bool shownCovers(NativeWindow* w)
+{
+    int x = 0, y = 0, width = 0, height = 0, dx = 0, dy = 0, dw = 0, dh = 0;
+    return getShownClientRect(w, &x, &y, &width, &height) && getDisplayBounds(w, &dx, &dy, &dw, &dh) &&
+           x <= dx && y <= dy && std::int64_t(x) + width >= std::int64_t(dx) + dw &&
+           std::int64_t(y) + height >= std::int64_t(dy) + dh;
+}
+
+// Whether the window really covers its display after a full-screen switch.
+// A window manager carries the switch out in its own time, so a real server
+// is given a moment; without one the window keeps its size and place.
+bool coversDisplay(NativeWindow* w)
+{
+    const bool server = videoDriverName() == "x11";
+    for (int attempt = 0;; ++attempt) {
+        if (shownCovers(w))
+            return true;
+        if (!server || attempt >= 50)
+            return false;
+        SDL_Delay(10);
+    }
+}
+
+} // namespace
+
 bool enterFullScreenMode(WindowHandle window, int width, int height)
 {
     NativeWindow* w = findWindow(window);
@@ -804,12 +852,75 @@ bool enterFullScreenMode(WindowHandle window, int width, int height)
         if (same)
             break;
     }
+    int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;
+    SDL_GetWindowPosition(w->sdl, &savedX, &savedY);
+    SDL_GetWindowSize(w->sdl, &savedWidth, &savedHeight);
     if (!found || SDL_SetWindowDisplayMode(w->sdl, &chosen) != 0 ||
         SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN) != 0)
         return false;
+    // Only a shown window covers anything; full screen may be chosen before
+    // the window was first shown.
+    const bool wasVisible = showWindow(w, SW_SHOW);
+    if (!coversDisplay(w)) {
+        // Accepted but not carried out: back to the window as it was (the
+        // window system already took the display's size for the window's).
+        SDL_SetWindowFullscreen(w->sdl, 0);
+        SDL_SetWindowSize(w->sdl, savedWidth, savedHeight);
+        SDL_SetWindowPosition(w->sdl, savedX, savedY);
+        if (!wasVisible)
+            showWindow(w, SW_HIDE);
+        w->paintPending = true;
+        return false;
+    }
     w->fullScreen = true;
     w->paintPending = true;
     return true;
+}
+
+bool getShownClientRect(WindowHandle window, int* x, int* y, int* width, int* height)
+{
+    NativeWindow* w = findWindow(window);
+    if (!w)
+        return false;
+#ifdef ZOLIB2_READBACK_X11
+    if (auto server = serverWindow(w)) {
+        XWindowAttributes attributes;
+        ::Window child = 0;
+        if (!XGetWindowAttributes(server->display, server->window, &attributes) ||
+            !XTranslateCoordinates(server->display, server->window, attributes.root, 0, 0, x, y, &child))
+            return false;
+        *width = attributes.width;
+        *height = attributes.height;
+        return true;
+    }
+#endif
+    SDL_GetWindowPosition(w->sdl, x, y);
+    SDL_GetWindowSize(w->sdl, width, height);
+    return true;
+}
+
+bool getDisplayBounds(WindowHandle window, int* x, int* y, int* width, int* height)
+{
+    NativeWindow* w = findWindow(window);
+    if (!w)
+        return false;
+    if (state().displayBounds)
+        return state().displayBounds(window, x, y, width, height);
+    SDL_Rect bounds{};
+    int index = SDL_GetWindowDisplayIndex(w->sdl);
+    if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0)
+        return false;
+    *x = bounds.x;
+    *y = bounds.y;
+    *width = bounds.w;
+    *height = bounds.h;
+    return true;
+}
+
+DisplayBoundsQuery setDisplayBoundsQuery(DisplayBoundsQuery query)
+{
+    std::swap(state().displayBounds, query);
+    return query;
 }
 
 void leaveFullScreenMode(WindowHandle window)
@@ -859,18 +970,15 @@ bool readWindowPixels(WindowHandle window, int x, int y, int width, int height,
         return false;
     pixels->assign(static_cast<size_t>(width) * height, 0);
 #ifdef ZOLIB2_READBACK_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(w->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
-        Display* display = info.info.x11.display;
-        XSync(display, False);
+    if (auto server = serverWindow(w)) {
+        Display* display = server->display;
         // Reading an unmapped window is a protocol error, which ends the process.
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
+        if (!XGetWindowAttributes(display, server->window, &attributes) ||
             attributes.map_state != IsViewable || x < 0 || y < 0 || x + width > attributes.width ||
             y + height > attributes.height)
             return false;
-        XImage* image = XGetImage(display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+        XImage* image = XGetImage(display, server->window, x, y, static_cast<unsigned>(width),
                                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
         if (!image)
             return false;

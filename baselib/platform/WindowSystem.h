@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,10 +192,24 @@ bool peekMessage(WindowMessage* message, bool remove);
 // Display modes of the primary display, from index 0 until false.
 bool enumDisplayMode(int index, DisplayMode* mode);
 
-// Switches the display to width x height and lets the window cover it; the
-// window's client area becomes the display. False leaves everything as it was.
+// Switches the display to width x height and lets the window cover it,
+// showing it; the window's client area becomes the display. False leaves
+// everything as it was, also when the switch was accepted but the window does
+// not cover the display afterwards (an X server without a window manager
+// ignores the request).
 bool enterFullScreenMode(WindowHandle window, int width, int height);
 void leaveFullScreenMode(WindowHandle window);
+
+// Where the display server shows the window's client area, in screen
+// coordinates. The window system's own record can run ahead of it: after a
+// full-screen request nobody carried out it already holds the display's size.
+bool getShownClientRect(WindowHandle window, int* x, int* y, int* width, int* height);
+// The bounds of the display the window is on, in screen coordinates.
+bool getDisplayBounds(WindowHandle window, int* x, int* y, int* width, int* height);
+// Tests: replaces the display-bounds query; an empty one restores the
+// platform's. Returns the previous one.
+using DisplayBoundsQuery = std::function<bool(WindowHandle window, int* x, int* y, int* width, int* height)>;
+DisplayBoundsQuery setDisplayBoundsQuery(DisplayBoundsQuery query);
 
 // Copies the rectangle (x, y, width, height) of a picture whose pixel (0, 0)
 // is the window's client pixel (0, 0): rows of B, G, R bytes `pitch` apart,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 
 namespace zolib2 {
 
@@ -120,6 +121,9 @@ void CharacterGenerator2::LogFont::setFace(std::string_view name)
 
 CharacterGenerator2::CharacterGenerator2(int width, int height, int k) : k(k), width(width), height(height)
 {
+    // Every size and bearing is divided by k.
+    if (k < 1)
+        throw std::invalid_argument("glyph supersampling factor below 1");
     setupCanvas();
     mask = ImageBS::create(width, height);
     face = ImageBARGB::create(width, height);

@@ -62,7 +62,8 @@ public:
     };
 
     // width x height is the largest glyph bitmap in target pixels; k the
-    // supersampling factor (1, 2 or 4).
+    // supersampling factor (1, 2 or 4). Throws std::invalid_argument for a k
+    // below 1.
     CharacterGenerator2(int width, int height, int k);
     virtual ~CharacterGenerator2();
     CharacterGenerator2(const CharacterGenerator2&) = delete;

@@ -13,9 +13,14 @@ std::vector<ComponentWatcher*>& watchers()
     return list;
 }
 
-bool overlaps(const Rect& a, const Rect& b)
+// Summed in 64 bits: a chain of locations may pass either end of the int range.
+void absoluteLocation(const Component* component, std::int64_t& x, std::int64_t& y)
 {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    x = y = 0;
+    for (const Component* c = component; c; c = c->getParent()) {
+        x += c->getX();
+        y += c->getY();
+    }
 }
 
 } // namespace
@@ -52,7 +57,7 @@ void Component::addDirtyRect(const Rect&, Component*) {}
 
 void Component::setLocation(std::int32_t x, std::int32_t y)
 {
-    std::int32_t dx = x_ - x, dy = y_ - y;
+    std::int64_t dx = std::int64_t(x_) - x, dy = std::int64_t(y_) - y;
     x_ = x;
     y_ = y;
     invalidateGeometryChange(dx, dy, 0, 0);
@@ -60,7 +65,7 @@ void Component::setLocation(std::int32_t x, std::int32_t y)
 
 void Component::setSize(std::int32_t width, std::int32_t height)
 {
-    std::int32_t dw = bounds_.width - width, dh = bounds_.height - height;
+    std::int64_t dw = std::int64_t(bounds_.width) - width, dh = std::int64_t(bounds_.height) - height;
     bounds_.width = width;
     bounds_.height = height;
     invalidateGeometryChange(0, 0, dw, dh);
@@ -75,13 +80,14 @@ void Component::setBoundsRect(const Rect& rect)
 {
     Rect old = bounds_;
     bounds_ = rect;
-    invalidateGeometryChange(old.x - rect.x, old.y - rect.y, old.width - rect.width,
-                             old.height - rect.height);
+    invalidateGeometryChange(std::int64_t(old.x) - rect.x, std::int64_t(old.y) - rect.y,
+                             std::int64_t(old.width) - rect.width, std::int64_t(old.height) - rect.height);
 }
 
 void Component::setLocationAndSize(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
-    std::int32_t dx = x_ - x, dy = y_ - y, dw = bounds_.width - width, dh = bounds_.height - height;
+    std::int64_t dx = std::int64_t(x_) - x, dy = std::int64_t(y_) - y;
+    std::int64_t dw = std::int64_t(bounds_.width) - width, dh = std::int64_t(bounds_.height) - height;
     x_ = x;
     y_ = y;
     bounds_.width = width;
@@ -156,20 +162,20 @@ bool Component::commitPendingChanges()
 {
     if (pendingMask_ == 0)
         return false;
-    std::int32_t dx = 0, dy = 0, dw = 0, dh = 0;
+    std::int64_t dx = 0, dy = 0, dw = 0, dh = 0;
     if ((pendingMask_ & 1) && pendingX_ != x_) {
-        dx += pendingX_ - x_;
+        dx += std::int64_t(pendingX_) - x_;
         x_ = pendingX_;
     }
     if ((pendingMask_ & 2) && pendingY_ != y_) {
-        dy += pendingY_ - y_;
+        dy += std::int64_t(pendingY_) - y_;
         y_ = pendingY_;
     }
     if ((pendingMask_ & 4) && pendingBounds_ != bounds_) {
-        dx += pendingBounds_.x - bounds_.x;
-        dy += pendingBounds_.y - bounds_.y;
-        dw = pendingBounds_.width - bounds_.width;
-        dh = pendingBounds_.height - bounds_.height;
+        dx += std::int64_t(pendingBounds_.x) - bounds_.x;
+        dy += std::int64_t(pendingBounds_.y) - bounds_.y;
+        dw = std::int64_t(pendingBounds_.width) - bounds_.width;
+        dh = std::int64_t(pendingBounds_.height) - bounds_.height;
         bounds_ = pendingBounds_;
     }
     bool visibilityChanged = false;
@@ -252,23 +258,20 @@ Component* Component::getRoot()
 
 void Component::getAbsoluteLocation(std::int32_t* x, std::int32_t* y) const
 {
-    std::int32_t ax = 0, ay = 0;
-    for (const Component* c = this; c; c = c->parent_) {
-        ax += c->x_;
-        ay += c->y_;
-    }
+    std::int64_t ax = 0, ay = 0;
+    absoluteLocation(this, ax, ay);
     if (x)
-        *x = ax;
+        *x = saturateToInt32(ax);
     if (y)
-        *y = ay;
+        *y = saturateToInt32(ay);
 }
 
 void Component::translateToRoot(std::int32_t& x, std::int32_t& y) const
 {
-    std::int32_t ax = 0, ay = 0;
-    getAbsoluteLocation(&ax, &ay);
-    x += ax;
-    y += ay;
+    std::int64_t ax = 0, ay = 0;
+    absoluteLocation(this, ax, ay);
+    x = saturateToInt32(x + ax);
+    y = saturateToInt32(y + ay);
 }
 
 void Component::repaint(const Rect* rect)
@@ -307,17 +310,16 @@ void Component::invalidateArea(const Rect* rect)
         invalidateRect(r, nullptr, this);
 }
 
-void Component::invalidateRect(Rect rect, Component* paintFrom, Component* subject)
+void Component::invalidateRect(WideRect rect, Component* paintFrom, Component* subject)
 {
     if (!visible_)
         return;
     Component* c = this;
     while (c->parent_) {
-        rect.x += c->x_;
-        rect.y += c->y_;
+        rect = rect.moved(c->x_, c->y_);
         Component* parent = c->parent_;
         if (parent->clipChildren_) {
-            rect = rect.intersect(parent->bounds_);
+            rect = rect.intersect(WideRect(parent->bounds_));
             if (rect.isEmpty())
                 return;
         }
@@ -325,25 +327,27 @@ void Component::invalidateRect(Rect rect, Component* paintFrom, Component* subje
         if (!c->visible_)
             return;
     }
-    // c is the root; rect is in its coordinates.
+    // c is the root; rect is in its coordinates. What lies beyond the int
+    // range is on no screen.
+    const Rect dirty = rect.narrow();
+    if (dirty.isEmpty())
+        return;
     if (paintFrom || !subject) {
-        c->addDirtyRect(rect, paintFrom);
+        c->addDirtyRect(dirty, paintFrom);
         return;
     }
     bool subjectPassed = false;
-    Rect inParent{rect.x + c->x_, rect.y + c->y_, rect.width, rect.height};
-    Component* cover = c->findOpaqueCover(inParent, subject, subjectPassed);
+    Component* cover = c->findOpaqueCover(WideRect(dirty).moved(c->x_, c->y_), subject, subjectPassed);
     if (!subjectPassed)
         return;
-    c->addDirtyRect(rect, cover);
+    c->addDirtyRect(dirty, cover);
 }
 
-Component* Component::findOpaqueCover(Rect rect, const Component* subject, bool& subjectPassed)
+Component* Component::findOpaqueCover(WideRect rect, const Component* subject, bool& subjectPassed)
 {
     if (!visible_)
         return nullptr;
-    rect.x -= x_;
-    rect.y -= y_;
+    rect = rect.moved(-std::int64_t(x_), -std::int64_t(y_));
     if (childrenVisible_) {
         for (auto it = children_.rbegin(); it != children_.rend(); ++it)
             if (Component* found = (*it)->findOpaqueCover(rect, subject, subjectPassed))
@@ -351,29 +355,30 @@ Component* Component::findOpaqueCover(Rect rect, const Component* subject, bool&
     }
     if (this == subject)
         subjectPassed = true;
-    if (opaque_ && !bounds_.isEmpty() && bounds_.containsRect(rect))
+    if (opaque_ && !bounds_.isEmpty() && WideRect(bounds_).containsRect(rect))
         return this;
     return nullptr;
 }
 
-void Component::invalidateGeometryChange(std::int32_t dx, std::int32_t dy, std::int32_t dw, std::int32_t dh)
+void Component::invalidateGeometryChange(std::int64_t dx, std::int64_t dy, std::int64_t dw, std::int64_t dh)
 {
     if (!visible_)
         return;
     if (childrenVisible_ && !clipChildren_ && (dx || dy))
         for (Component* child : children_)
             child->invalidateGeometryChange(dx, dy, 0, 0);
-    Rect old{bounds_.x + dx, bounds_.y + dy, bounds_.width + dw, bounds_.height + dh};
-    if (!bounds_.isEmpty()) {
-        if (overlaps(old, bounds_)) {
-            Rect both = old.unite(bounds_);
-            invalidateArea(&both);
+    const WideRect now(bounds_);
+    const WideRect old{now.x + dx, now.y + dy, now.width + dw, now.height + dh};
+    if (!now.isEmpty()) {
+        if (old.overlaps(now)) {
+            invalidateRect(old.unite(now), nullptr, this);
         } else {
-            invalidateRect(bounds_, nullptr, this);
-            invalidateArea(&old);
+            invalidateRect(now, nullptr, this);
+            if (!old.isEmpty())
+                invalidateRect(old, nullptr, this);
         }
     } else if (!old.isEmpty()) {
-        invalidateArea(&old);
+        invalidateRect(old, nullptr, this);
     }
 }
 
@@ -389,11 +394,14 @@ void Component::paintTree(Image& target, Component*& paintFrom)
     if (children_.empty() && paintFrom)
         return;
     const int originX = target.originX, originY = target.originY;
+    // A subtree whose origin would leave the int range lies on no picture.
+    const std::int64_t newX = std::int64_t(originX) + x_, newY = std::int64_t(originY) + y_;
+    if (newX != saturateToInt32(newX) || newY != saturateToInt32(newY))
+        return;
     const Rect clip{target.clipX, target.clipY, target.clipWidth, target.clipHeight};
-    target.originX += x_;
-    target.originY += y_;
-    Rect narrowed = clip.intersect(
-        Rect{bounds_.x + target.originX, bounds_.y + target.originY, bounds_.width, bounds_.height});
+    target.originX = static_cast<int>(newX);
+    target.originY = static_cast<int>(newY);
+    Rect narrowed = WideRect(clip).intersect(WideRect(bounds_).moved(newX, newY)).narrow();
     target.setClip(narrowed.x, narrowed.y, std::max(narrowed.width, 0), std::max(narrowed.height, 0));
     if (!paintFrom && !narrowed.isEmpty())
         paint(target);
@@ -410,8 +418,8 @@ void Component::paintTree(Image& target, Component*& paintFrom)
 
 void Component::paintTo(Image& target, Component* paintFrom)
 {
-    Rect clip{target.clipX - target.originX, target.clipY - target.originY, target.clipWidth,
-              target.clipHeight};
+    const WideRect clip = WideRect(Rect{target.clipX, target.clipY, target.clipWidth, target.clipHeight})
+                              .moved(-std::int64_t(target.originX), -std::int64_t(target.originY));
     Component* from = paintFrom;
     if (!from) {
         bool passed = false;

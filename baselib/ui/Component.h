@@ -60,6 +60,7 @@ public:
     bool subtreeContains(const Component* component) const;
     bool hasChild(const Component* component) const;
     Component* getRoot();
+    // Both saturate at the ends of the int range.
     void getAbsoluteLocation(std::int32_t* x, std::int32_t* y) const;
     void translateToRoot(std::int32_t& x, std::int32_t& y) const;
 
@@ -91,11 +92,12 @@ public:
     static void removeWatcher(ComponentWatcher* watcher);
 
 protected:
-    void invalidateRect(Rect rect, Component* paintFrom, Component* subject);
+    void invalidateRect(WideRect rect, Component* paintFrom, Component* subject);
     // rect in the parent's coordinates.
-    Component* findOpaqueCover(Rect rect, const Component* subject, bool& subjectPassed);
-    // Deltas old minus new, after the change.
-    void invalidateGeometryChange(std::int32_t dx, std::int32_t dy, std::int32_t dw, std::int32_t dh);
+    Component* findOpaqueCover(WideRect rect, const Component* subject, bool& subjectPassed);
+    // Deltas old minus new, after the change (64 bits: a move from one end
+    // of the int range to the other fits).
+    void invalidateGeometryChange(std::int64_t dx, std::int64_t dy, std::int64_t dw, std::int64_t dh);
     void paintTree(Image& target, Component*& paintFrom);
 
     Component* parent_ = nullptr;

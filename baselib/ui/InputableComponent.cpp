@@ -125,7 +125,7 @@ bool InputableComponent::acceptKeyEvent(const KeyEvent&)
 void InputableComponent::setImePosition(std::int32_t x, std::int32_t y)
 {
     if (InputableComponent* parent = inputableParent())
-        parent->setImePosition(x + x_, y + y_);
+        parent->setImePosition(saturateToInt32(std::int64_t(x) + x_), saturateToInt32(std::int64_t(y) + y_));
 }
 
 void InputableComponent::addMouseListener(MouseListener* listener)
@@ -173,10 +173,18 @@ void InputableComponent::fireFocusEvent(const FocusEvent& event)
 InputableComponent* InputableComponent::findMouseTarget(std::int32_t x, std::int32_t y, std::int32_t* localX,
                                                         std::int32_t* localY)
 {
+    return findMouseTargetAt(x, y, localX, localY);
+}
+
+InputableComponent* InputableComponent::findMouseTargetAt(std::int64_t x, std::int64_t y,
+                                                          std::int32_t* localX, std::int32_t* localY)
+{
     if (mouseTransparent_ || !visible_)
         return nullptr;
-    std::int32_t px = x - x_, py = y - y_;
-    bool inside = bounds_.contains(px, py);
+    const std::int64_t px = x - x_, py = y - y_;
+    // Only a point that 32 bits hold can be handed out as the local point.
+    bool inside =
+        WideRect(bounds_).contains(px, py) && px == saturateToInt32(px) && py == saturateToInt32(py);
     if (!inside && (clipChildren_ || children_.empty()))
         return nullptr;
     if (childrenVisible_ && mouseEnabled_) {
@@ -184,16 +192,16 @@ InputableComponent* InputableComponent::findMouseTarget(std::int32_t x, std::int
             auto* child = dynamic_cast<InputableComponent*>(*it);
             if (!child)
                 continue;
-            if (InputableComponent* hit = child->findMouseTarget(px, py, localX, localY))
+            if (InputableComponent* hit = child->findMouseTargetAt(px, py, localX, localY))
                 return hit;
         }
     }
-    if (!inside || !containsPoint(px, py))
+    if (!inside || !containsPoint(static_cast<std::int32_t>(px), static_cast<std::int32_t>(py)))
         return nullptr;
     if (localX)
-        *localX = px;
+        *localX = static_cast<std::int32_t>(px);
     if (localY)
-        *localY = py;
+        *localY = static_cast<std::int32_t>(py);
     return this;
 }
 

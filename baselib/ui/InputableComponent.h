@@ -84,6 +84,11 @@ protected:
     std::vector<FocusListener*> focusListeners_;
 
 private:
+    // The hit test with the point in 64 bits, so that subtracting the
+    // locations on the way down never wraps.
+    InputableComponent* findMouseTargetAt(std::int64_t x, std::int64_t y, std::int32_t* localX,
+                                          std::int32_t* localY);
+
     // The components whose focusedChild is this one: usually the parent,
     // but a removed child stays the focused child of its former parent.
     std::vector<InputableComponent*> focusHolders_;

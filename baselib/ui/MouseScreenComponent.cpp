@@ -98,8 +98,8 @@ InputableComponent* MouseScreenComponent::pointerTarget(std::int32_t x, std::int
     if (capture_) {
         std::int32_t ax = 0, ay = 0;
         capture_->getAbsoluteLocation(&ax, &ay);
-        *localX = x - ax;
-        *localY = y - ay;
+        *localX = saturateToInt32(std::int64_t(x) - ax);
+        *localY = saturateToInt32(std::int64_t(y) - ay);
         return capture_;
     }
     return findMouseTarget(x, y, localX, localY);

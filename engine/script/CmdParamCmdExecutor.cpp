@@ -140,15 +140,18 @@ void CmdParamCmdExecutor::takeCommand()
         auto found = std::find_if(frame.preparations.begin(), frame.preparations.end(),
                                   [&](const Preparation& p) { return p.index == argument.index; });
         if (found == frame.preparations.end()) {
-            reader_->evaluateAt(caller, argument.offset, nullptr);
+            reader_->skipParamValueAt(caller, argument.offset, nullptr);
             continue;
         }
         const Preparation& preparation = *found;
         // The condition is the callee's: it sees the callee's frame.
         if (preparation.condition != NoOffset && !reader_->readBoolAt(preparation.condition, nullptr))
             continue;
-        if (preparation.counts)
-            variables_->setInt(preparation.counter, variables_->getInt(preparation.counter) + 1);
+        if (preparation.counts) {
+            // Wraps as the evaluator's increments do.
+            auto count = static_cast<std::uint32_t>(variables_->getInt(preparation.counter));
+            variables_->setInt(preparation.counter, static_cast<std::int32_t>(count + 1));
+        }
         switch (preparation.kind) {
         case Preparation::Integer:
             variables_->setInt(preparation.target, reader_->readIntAt(caller, argument.offset, nullptr));
@@ -163,7 +166,7 @@ void CmdParamCmdExecutor::takeCommand()
             break;
         }
         default:
-            reader_->evaluateAt(caller, argument.offset, nullptr);
+            reader_->skipParamValueAt(caller, argument.offset, nullptr);
             break;
         }
         if (preparation.continueOffset != NoOffset) {

@@ -219,6 +219,12 @@ bool CodeReader::evaluateAt(const std::uint64_t* serial, std::uint32_t offset, s
     return ok;
 }
 
+bool CodeReader::skipParamValueAt(const std::uint64_t* serial, std::uint32_t offset, std::uint32_t* length)
+{
+    FrameScope scope(variables_, serial);
+    return evaluateAt(offset, length);
+}
+
 int CodeReader::readIntAt(const std::uint64_t* serial, std::uint32_t offset, std::uint32_t* length)
 {
     FrameScope scope(variables_, serial);

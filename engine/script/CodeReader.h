@@ -84,6 +84,9 @@ public:
     // again afterwards, in every case.
     void captureFrame(std::uint64_t* serial) const;
     bool evaluateAt(const std::uint64_t* serial, std::uint32_t offset, std::uint32_t* length);
+    // Evaluated for its effects only: the value is never read, so a
+    // reference it ends in is never looked up.
+    bool skipParamValueAt(const std::uint64_t* serial, std::uint32_t offset, std::uint32_t* length);
     int readIntAt(const std::uint64_t* serial, std::uint32_t offset, std::uint32_t* length);
     bool readBoolAt(const std::uint64_t* serial, std::uint32_t offset, std::uint32_t* length);
     void readStringAt(std::string& out, const std::uint64_t* serial, std::uint32_t offset,

@@ -41,6 +41,12 @@ VeltoSysApp::VeltoSysApp(void* instance, const char* cmdLine, int nCmdShow, cons
     TimerResolution::enable();
 }
 
+VeltoSysApp::VeltoSysApp(void* instance, std::vector<std::string> args, int nCmdShow, const char* appName)
+    : App(instance, std::move(args), nCmdShow, appName), scenario_(std::make_unique<qor::XekReader>())
+{
+    TimerResolution::enable();
+}
+
 VeltoSysApp::~VeltoSysApp()
 {
     // Executors before the decoder that calls them, the decoder before the

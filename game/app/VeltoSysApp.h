@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zolib2 {
 class MouseScreenComponent;
@@ -30,6 +31,8 @@ public:
     static constexpr const char* DefaultScenarioName = "velto.xek5";
 
     VeltoSysApp(void* instance, const char* cmdLine, int nCmdShow, const char* appName);
+    // Arguments already split by the shell, taken as they are.
+    VeltoSysApp(void* instance, std::vector<std::string> args, int nCmdShow, const char* appName);
     ~VeltoSysApp() override;
 
     // Decides the scenario and the save to load, opens and checks the

@@ -11,11 +11,10 @@
 int main(int argc, char** argv)
 {
     zolib2::platform::installMessageBoxDialogs();
+    // The shell has split the arguments already.
     std::vector<std::string> args(argv + 1, argv + argc);
-    const std::string cmdLine = zolib2::App::buildCommandLine(args);
-
     auto app =
-        std::make_unique<VeltoSysApp>(nullptr, cmdLine.c_str(), zolib2::platform::SW_SHOW, "velto_sys");
+        std::make_unique<VeltoSysApp>(nullptr, std::move(args), zolib2::platform::SW_SHOW, "velto_sys");
     if (!app->startUp())
         return -1;
     app->run();

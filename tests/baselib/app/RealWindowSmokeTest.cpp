@@ -4,6 +4,7 @@
 #include "baselib/image/ImageBRGB.h"
 #include "baselib/platform/Clock.h"
 #include "baselib/platform/WindowSystem.h"
+#include "tests/support/RecordedMessageBoxes.h"
 #include "tests/support/WindowMessages.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,19 @@ std::uint32_t knownColour(int x, int y)
     return static_cast<std::uint32_t>((x * 4) << 16 | (y * 5) << 8 | ((x + y) * 2));
 }
 
-void showKnownFrame()
+MainFrameSettings smokeSettings(const char* className, int width, int height)
 {
     MainFrameSettings settings;
-    settings.className = "SmokeTest";
-    settings.clientWidth = 64;
-    settings.clientHeight = 48;
+    settings.className = className;
+    settings.clientWidth = width;
+    settings.clientHeight = height;
     settings.title = "smoke";
-    GameScreen frame(settings);
+    return settings;
+}
+
+void showKnownFrame()
+{
+    GameScreen frame(smokeSettings("SmokeTest", 64, 48));
     ASSERT_TRUE(frame.create(nullptr));
     ASSERT_EQ(platform::videoDriverName(), "x11");
     ImageBRGB& back = *frame.getBackBufferImage();
@@ -72,10 +78,50 @@ void showKnownFrame()
     velto::test::drainWindowMessages();
 }
 
-TEST(RealWindowSmoke, PresentsAKnownFrameAndReadsItBack)
+// Without a window manager (as under xvfb-run) the server ignores the
+// request: either the window really covers the display, or the switch failed
+// with its message and the window kept its place.
+void switchToFullScreen()
+{
+    velto::test::RecordedMessageBoxes boxes;
+    GameScreen frame(smokeSettings("SmokeFullScreen", 320, 240));
+    ASSERT_TRUE(frame.create(nullptr));
+    ASSERT_EQ(platform::videoDriverName(), "x11");
+    frame.show(platform::SW_SHOW);
+    platform::WindowHandle window = frame.getHandle();
+    std::vector<int> before(4), after(4), display(4);
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        velto::test::pumpWindowMessages();
+        platform::getShownClientRect(window, &before[0], &before[1], &before[2], &before[3]);
+        if (before[2] == 320)
+            break;
+        platform::sleepMillis(10);
+    }
+    frame.setFullScreen(true);
+    velto::test::pumpWindowMessages();
+    ASSERT_TRUE(platform::getShownClientRect(window, &after[0], &after[1], &after[2], &after[3]));
+    ASSERT_TRUE(platform::getDisplayBounds(window, &display[0], &display[1], &display[2], &display[3]));
+    if (frame.isFullScreen()) {
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_LE(after[0], display[0]);
+        EXPECT_LE(after[1], display[1]);
+        EXPECT_GE(after[0] + after[2], display[0] + display[2]);
+        EXPECT_GE(after[1] + after[3], display[1] + display[3]);
+    } else {
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "全画面化に失敗しました。\n"
+                                         "誠に申し訳ありませんがウィンドウモードでご使用ください。");
+        EXPECT_EQ(after, before);
+    }
+    frame.destroy();
+    velto::test::drainWindowMessages();
+}
+
+// Runs one test of this suite again in a child process on an X server.
+void runUnderX(const char* test, void (*body)())
 {
     if (std::getenv("VELTO_REAL_WINDOW_CHILD")) {
-        showKnownFrame();
+        body();
         return;
     }
     std::string launcher;
@@ -89,7 +135,7 @@ TEST(RealWindowSmoke, PresentsAKnownFrameAndReadsItBack)
     // X libraries keep allocations until exit; their leaks are not ours.
     const std::string command =
         launcher + "env VELTO_REAL_WINDOW_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 '" + self +
-        "' --gtest_filter=RealWindowSmoke.* > '" + log + "' 2>&1";
+        "' --gtest_filter=RealWindowSmoke." + test + " > '" + log + "' 2>&1";
     int status = std::system(command.c_str());
     std::ifstream in(log);
     std::stringstream output;
@@ -97,6 +143,16 @@ TEST(RealWindowSmoke, PresentsAKnownFrameAndReadsItBack)
     std::filesystem::remove(log);
     EXPECT_EQ(status, 0) << output.str();
     EXPECT_NE(output.str().find("[  PASSED  ] 1 test"), std::string::npos) << output.str();
+}
+
+TEST(RealWindowSmoke, PresentsAKnownFrameAndReadsItBack)
+{
+    runUnderX("PresentsAKnownFrameAndReadsItBack", showKnownFrame);
+}
+
+TEST(RealWindowSmoke, FullScreenIsRealOrReportedAsFailed)
+{
+    runUnderX("FullScreenIsRealOrReportedAsFailed", switchToFullScreen);
 }
 
 } // namespace

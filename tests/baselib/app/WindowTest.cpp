@@ -352,6 +352,43 @@ TEST_F(WindowTest, LosingTheActivationLeavesFullScreenAndComingBackStaysWindowed
     EXPECT_TRUE(isWindowVisible(hidden.getHandle()));
 }
 
+TEST_F(WindowTest, FullScreenThatDoesNotCoverTheDisplayIsAFailedSwitch)
+{
+    velto::test::RecordedMessageBoxes boxes;
+    GameScreen frame(frameSettings("NotCovered", 640, 480));
+    ASSERT_TRUE(frame.create(nullptr));
+    frame.show(SW_SHOW);
+    WindowHandle handle = frame.getHandle();
+    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    getWindowRect(handle, &x0, &y0, &w0, &h0);
+
+    // The display said to lie beyond what the switch gave the window, as when
+    // no window manager carries the switch out.
+    DisplayBoundsQuery previous = setDisplayBoundsQuery([](WindowHandle, int* x, int* y, int* w, int* h) {
+        *x = *y = 0;
+        *w = *h = 8192;
+        return true;
+    });
+    synthetic::key(handle, VK_RETURN, true, false, true);
+    pumpWindowMessages();
+    setDisplayBoundsQuery(previous);
+
+    EXPECT_FALSE(frame.isFullScreen());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "全画面化に失敗しました。\n"
+                                     "誠に申し訳ありませんがウィンドウモードでご使用ください。");
+    EXPECT_EQ(boxes.boxes()[0].title, "エラー");
+    int x1 = 0, y1 = 0, w1 = 0, h1 = 0;
+    getWindowRect(handle, &x1, &y1, &w1, &h1);
+    EXPECT_EQ(std::vector<int>({x1, y1, w1, h1}), std::vector<int>({x0, y0, w0, h0}));
+
+    // With the display where it is, the same switch succeeds.
+    synthetic::key(handle, VK_RETURN, true, false, true);
+    pumpWindowMessages();
+    EXPECT_TRUE(frame.isFullScreen());
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
 TEST_F(WindowTest, APictureLargerThanEveryModeShowsTheMessageAndStaysWindowed)
 {
     velto::test::RecordedMessageBoxes boxes;

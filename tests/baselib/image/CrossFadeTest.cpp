@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 using namespace zolib2;
@@ -232,4 +233,36 @@ TEST(PrimitivesTest, Circles)
     soft->fillCircle(5, 5, 4, 0x80FFFFFF);
     EXPECT_GT(soft->pixelAddress(3, 5)[0], soft->pixelAddress(3, 4)[0]) << "the centre row is filled twice";
     EXPECT_GT(soft->pixelAddress(5, 1)[0], soft->pixelAddress(3, 2)[0]) << "the top row again, wider";
+}
+
+TEST(PrimitivesTest, DiscsAreClippedIn64Bits)
+{
+    // The plain disc at (5, 7), r 3, for the cases that reach the picture.
+    auto plain = ImageBRGB::create(12, 12);
+    plain->fillCircle(5, 7, 3, 0xFFFFFFFF);
+    struct Case {
+        const char* name;
+        int originX, originY, cx, cy, r;
+        bool reaches;
+    };
+    const Case cases[] = {
+        // cy + i passes INT_MAX: wrapped, the lower rows would land on rows 0..3.
+        {"below the end", 0, INT_MAX, 5, INT_MAX, 5, false},
+        // 2r + 1 does not fit an int: the span would wrap to a negative width at column 0.
+        {"huge radius left of it", 0, 0, INT_MIN, 5, INT_MAX, false},
+        {"at the end, seen through the origin", 0, INT_MIN + 10, 5, INT_MAX - 2, 3, true},
+    };
+    for (const Case& c : cases) {
+        auto image = ImageBRGB::create(12, 12);
+        image->setOrigin(c.originX, c.originY);
+        image->fillCircle(c.cx, c.cy, c.r, 0xFFFFFFFF);
+        image->setOrigin(0, 0);
+        if (c.reaches)
+            EXPECT_EQ(countChanged(*image, 0), countChanged(*plain, 0)) << c.name;
+        else
+            EXPECT_EQ(countChanged(*image, 0), 0) << c.name;
+        for (int y = 0; y < 12 && c.reaches; ++y)
+            for (int x = 0; x < 12; ++x)
+                ASSERT_EQ(image->getPixel(x, y), plain->getPixel(x, y)) << c.name << " " << x << "," << y;
+    }
 }

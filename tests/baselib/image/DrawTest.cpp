@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -140,13 +141,31 @@ TEST(DrawTest, ClippingAtEveryEdgeWithHotspots)
 
 TEST(DrawTest, ClipRectangleReachingOutsideTheImageStaysInside)
 {
+    // Each operation covers the whole picture and more: every pixel inside
+    // is drawn, nothing outside (the sanitizer build watches the edges).
     auto target = ImageBRGB::create(4, 4);
     target->setClip(-10, -10, 100, 100);
+    auto picture = [&target] {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                pixels.push_back(target->getPixel(x, y));
+        return pixels;
+    };
+    auto filled = [](std::uint32_t colour, int whiteRow = -1) {
+        std::vector<std::uint32_t> pixels(16, colour);
+        if (whiteRow >= 0)
+            std::fill(pixels.begin() + 4 * whiteRow, pixels.begin() + 4 * whiteRow + 4, 0xFFFFFFu);
+        return pixels;
+    };
     target->draw(*grey(20, 20, 5), -8, -8, 0, 0, 20, 20);
+    EXPECT_EQ(picture(), filled(0x050505u)) << "draw";
     target->fillRect(-5, -5, 50, 50, 0x070707);
+    EXPECT_EQ(picture(), filled(0x070707u)) << "fillRect";
     target->drawLine(-20, 2, 20, 2, 0xFFFFFF);
+    EXPECT_EQ(picture(), filled(0x070707u, 2)) << "drawLine";
     target->stretch(*grey(2, 2, 3), -10, -10, 40, 40, 0, 0, 2, 2);
-    EXPECT_EQ(target->getPixel(3, 3), 0x030303u);
+    EXPECT_EQ(picture(), filled(0x030303u)) << "stretch";
 }
 
 TEST(DrawTest, StretchReadsColumnsByFloor)

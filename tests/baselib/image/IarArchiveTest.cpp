@@ -220,8 +220,16 @@ TEST(IarArchive, IndexAndHeaderRules)
              a.magic = {'i', 'a', 'r', 'x'};
          },
          0, -1},
-        // Y = 3 accepts index 3, whose table slot is the first entry's header.
-        {"index Y beyond the table", [](IarWriter& a) { a.x = 3, a.y = 3; }, 3, -1},
+        // Y = X = 3 still accepts index 3: its slot, past the X entries the
+        // header counts, names a fourth picture.
+        {"index Y at X",
+         [](IarWriter& a) {
+             IarPicture fourth = bitmap(0x1C, 3, 0);
+             fourth.originX = 103;
+             a.add(fourth);
+             a.x = 3, a.y = 3;
+         },
+         3, 103},
         // H + B wraps to 32 in 32 bits, where the table really is.
         {"table beyond the file", [](IarWriter& a) { a.headerSize = 0xFFFFFFF0, a.blockSize = 0x30; }, 0, -1},
     };

@@ -9,8 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
+#include <set>
+#include <sstream>
+#include <string>
 
 using namespace zolib2;
 
@@ -140,9 +147,31 @@ TEST(ImageTest, ProcessorRecordComesFromIdentification)
     EXPECT_TRUE(isMmxEnabled());
     EXPECT_GT(std::strlen(info.vendor), 0u);
 #endif
-    ProcessorInfo again = detectProcessor();
-    EXPECT_STREQ(again.vendor, info.vendor);
-    EXPECT_EQ(again.family, info.family);
-    EXPECT_EQ(again.features, info.features);
-    EXPECT_EQ(again.signature, info.signature);
+
+    // The kernel's own reading of the first processor is the reference.
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::map<std::string, std::string> fields;
+    for (std::string line; std::getline(cpuinfo, line) && !line.empty();) {
+        std::size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::size_t end = line.find_last_not_of(" \t", colon - 1);
+        fields[line.substr(0, end + 1)] = colon + 2 <= line.size() ? line.substr(colon + 2) : "";
+    }
+    if (!fields.count("vendor_id") || !fields.count("cpu family"))
+        GTEST_SKIP() << "no x86 /proc/cpuinfo to compare with";
+    EXPECT_EQ(std::string(info.vendor), fields["vendor_id"]);
+    const int family = std::stoi(fields["cpu family"]);
+    EXPECT_EQ(info.family, std::max(4, std::min(family, 15))) << "the base family field, at least 4";
+    const std::uint32_t baseFamily = (info.signature >> 8) & 0xF;
+    int model = int((info.signature >> 4) & 0xF);
+    if (baseFamily == 6 || baseFamily == 15)
+        model |= int((info.signature >> 16) & 0xF) << 4;
+    EXPECT_EQ(model, std::stoi(fields["model"]));
+    EXPECT_EQ(int(info.signature & 0xF), std::stoi(fields["stepping"]));
+    std::istringstream flags(fields["flags"]);
+    std::set<std::string> flagSet{std::istream_iterator<std::string>(flags), {}};
+    const std::pair<const char*, int> bits[] = {{"fpu", 0}, {"mmx", 23}, {"sse", 25}, {"sse2", 26}};
+    for (auto [flag, bit] : bits)
+        EXPECT_EQ((info.features >> bit & 1) != 0, flagSet.count(flag) != 0) << flag;
 }

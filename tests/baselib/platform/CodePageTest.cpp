@@ -31,6 +31,7 @@ TEST(CodePage, InvalidInputIsReplacedNotDropped)
     EXPECT_EQ(cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD"); // lead byte cut off at the end
     EXPECT_EQ(cp932ToUtf8("\xA0z"), "\xEF\xBF\xBDz"); // byte with no mapping
     EXPECT_EQ(utf8ToCp932("x😀y"), "x?y");             // no code page 932 form
+    EXPECT_EQ(utf8ToCp932("¥‾"), "\x5C\x7E");         // the near forms Windows takes too
     EXPECT_EQ(utf8ToCp932("a\xFF"
                           "b"),
               "a?b"); // broken UTF-8

@@ -51,6 +51,11 @@ TEST_F(FontFacesTest, WindowsFacesMapToIpaFamilies)
         {"Courier New", "IPAGothic"},
         {"HG丸ゴシックM-PRO", "IPAGothic"},
         {"HGP明朝E", "IPAPMincho"},
+        // Windows spells the HG gothic faces in half-width katakana.
+        {"HGPｺﾞｼｯｸE", "IPAPGothic"},
+        {"HGｺﾞｼｯｸM", "IPAGothic"},
+        {"HG丸ｺﾞｼｯｸM-PRO", "IPAGothic"},
+        {"HGP創英角ｺﾞｼｯｸUB", "IPAPGothic"},
         {"Some Face", ""},
     };
     for (const Case& c : cases)
@@ -96,4 +101,25 @@ TEST_F(FontFacesTest, MissingOrNonJapaneseFacesFallBackToIpaGothicWithOneWarning
     EXPECT_EQ(font->family(), "IPAGothic");
     ASSERT_EQ(warnings.size(), 3u);
     EXPECT_NE(warnings[0].find("No Such Face 12345"), std::string::npos);
+}
+
+TEST_F(FontFacesTest, ProportionalFacesStayProportionalWhenFallingBack)
+{
+    struct Case {
+        const char* face;
+        const char* family;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"HGPｺﾞｼｯｸE", "IPAPGothic", false},  {"HGP明朝B", "IPAPMincho", false},
+        {"HGP行書体", "IPAPGothic", true}, // no style word: the proportional fallback
+        {"ＭＳ Ｐ行書", "IPAPGothic", true}, {"HG行書体", "IPAGothic", true},
+    };
+    for (const Case& c : cases) {
+        warnings.clear();
+        auto file = findFontFace(c.face);
+        ASSERT_TRUE(file) << c.face;
+        EXPECT_EQ(file->family, c.family) << c.face;
+        EXPECT_EQ(warnings.size(), c.warns ? 1u : 0u) << c.face;
+    }
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <stdexcept>
 
 using namespace zolib2;
 using namespace glyphtest;
@@ -161,6 +162,19 @@ TEST(CharacterGenerator2Test, FontSizeForRemovesTheEdgeAndSupersamples)
         CharacterGenerator2 g(16, 16, 4);
         g.edgeMode = c.edgeMode;
         EXPECT_EQ(g.fontSizeFor(c.w, c.h), c.expected) << c.edgeMode << " " << c.w << "x" << c.h;
+    }
+}
+
+TEST(CharacterGenerator2Test, SupersamplingBelowOneIsRefused)
+{
+    for (int k : {0, -1, -4})
+        EXPECT_THROW(CharacterGenerator2(16, 16, k), std::invalid_argument) << k;
+    for (int k : {1, 2, 4}) {
+        CharacterGenerator2 g(64, 64, k);
+        g.setLogFont(logFont(gothic, 16, 0));
+        g.loadGlyphMetrics(0x82A0);
+        EXPECT_GT(g.lineHeight, 0) << k;
+        EXPECT_GT(g.b, 0) << k;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,64 @@ TEST(ComponentRect, IntersectionUnionAndContainment)
     EXPECT_FALSE(a.containsRect(Rect{1, 1, 10, 9}));
     EXPECT_TRUE(a.contains(9, 9));
     EXPECT_FALSE(a.contains(10, 0));
+}
+
+constexpr std::int32_t intMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t intMax = std::numeric_limits<std::int32_t>::max();
+
+TEST(ComponentRect, EdgesBeyondTheIntRangeNeitherOverflowNorWrap)
+{
+    const Rect nearRight{intMax - 5, 0, 10, 10};
+    EXPECT_TRUE(nearRight.contains(intMax - 1, 5));
+    EXPECT_FALSE(nearRight.contains(intMax - 6, 5));
+    EXPECT_TRUE(nearRight.containsRect(Rect{intMax - 4, 1, 8, 8}));
+    EXPECT_FALSE((Rect{0, 0, 10, 10}).containsRect(Rect{5, 5, intMax, 1}));
+    EXPECT_EQ(nearRight.intersect(Rect{0, 0, intMax, 10}), (Rect{intMax - 5, 0, 5, 10}));
+    EXPECT_TRUE(nearRight.intersect(Rect{0, 0, 200, 100}).isEmpty());
+    EXPECT_TRUE((Rect{intMin, 0, 1, 1}).intersect(Rect{intMax, 0, 1, 1}).isEmpty());
+    // A union wider than the int range keeps what lies around 0, where the screen is.
+    Rect both = (Rect{intMin, 0, 10, 1}).unite(Rect{intMax - 10, 0, 10, 1});
+    EXPECT_FALSE(both.isEmpty());
+    EXPECT_TRUE(both.containsRect(Rect{0, 0, 640, 1}));
+    EXPECT_EQ((Rect{intMax - 10, 0, 10, 1}).unite(Rect{intMax - 20, 0, 5, 1}), (Rect{intMax - 20, 0, 20, 1}));
+}
+
+TEST(ComponentInvalidation, PlacesNearTheEndsOfTheIntRangeNeitherWrapNorMerge)
+{
+    // Beyond the right end of the int range, nothing lies on the root.
+    RecordingRoot root;
+    root.dirty.clear();
+    Box far("far", 0);
+    place(far, root, intMax - 5, 0, 10, 10);
+    EXPECT_TRUE(root.dirty.empty());
+
+    // From one end to the other: two areas, not one union of a wrapped delta.
+    RecordingRoot open;
+    open.setClipChildren(false);
+    Box box("box", 0);
+    place(box, open, intMin, 0, 10, 10);
+    open.dirty.clear();
+    box.setLocation(intMax - 5, 0);
+    ASSERT_EQ(open.dirty.size(), 2u);
+    EXPECT_EQ(open.dirty[0].rect, (Rect{intMax - 5, 0, 5, 10}));
+    EXPECT_EQ(open.dirty[1].rect, (Rect{intMin, 0, 10, 10}));
+    open.dirty.clear();
+    box.setLocationLater(intMin, 0);
+    EXPECT_TRUE(box.commitPendingChanges());
+    ASSERT_EQ(open.dirty.size(), 2u);
+    EXPECT_EQ(open.dirty[0].rect, (Rect{intMin, 0, 10, 10}));
+
+    // A child whose origin would pass the end is not painted somewhere else.
+    Box parent("parent", 0x111111), child("child", 0x222222);
+    place(parent, open, 10, 0, 10, 10);
+    parent.setClipChildren(false);
+    place(child, parent, intMax - 5, 0, 10, 10);
+    auto image = ImageBRGB::create(200, 100);
+    open.paintTo(*image);
+    EXPECT_EQ(image->getPixel(10, 0), 0x111111u);
+    std::int32_t x = 0;
+    child.getAbsoluteLocation(&x, nullptr);
+    EXPECT_EQ(x, intMax) << "saturated";
 }
 
 TEST(ComponentInvalidation, MovingNearInvalidatesTheUnionAndFarAwayBothAreas)
@@ -299,6 +358,28 @@ TEST(ComponentInput, MouseDisabledSwallowsAndTransparentIsSkipped)
 
     front.setMouseTransparent(true);
     EXPECT_EQ(root.findMouseTarget(5, 5, &lx, &ly), &back);
+}
+
+TEST(ComponentInput, HitsNearTheEndsOfTheIntRangeDoNotWrap)
+{
+    // Its area lies far left of the root: 100 - (intMin + 50) wrapped would
+    // land inside its bounds.
+    RecordingRoot root;
+    Box far("far", 0);
+    far.setLocation(intMin + 50, 0);
+    far.setBounds(intMin + 40, 0, 20, 10);
+    far.setVisible(true);
+    root.addChild(&far);
+    std::int32_t lx = 0, ly = 0;
+    EXPECT_EQ(root.findMouseTarget(100, 5, &lx, &ly), &root);
+
+    // Reached through a parent near the other end, it is hit where it lies.
+    Box parent("parent", 0);
+    place(parent, root, intMax - 50, 0, 10, 10);
+    parent.setClipChildren(false);
+    place(far, parent, intMin + 60, 0, 10, 10);
+    EXPECT_EQ(root.findMouseTarget(12, 5, &lx, &ly), &far);
+    EXPECT_EQ(lx, 3);
 }
 
 TEST(ComponentTree, AddChildDetachesFromTheOldParentAndRefusesCycles)

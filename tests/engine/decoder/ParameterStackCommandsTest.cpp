@@ -105,6 +105,46 @@ TEST(ParameterStack, FalseConditionPassesTheArgumentOverUnevaluated)
     EXPECT_EQ(h.recorder().printed(), Strings{"101 101 2 3"});
 }
 
+TEST(ParameterStack, ACounterAtTheLargestIntegerWraps)
+{
+    ScenarioBuilder s;
+    int v = s.intVariable("v");
+    int counter = s.intVariable("counter");
+    CodeBuilder& c = s.code();
+    c.command(PushParameterFrame, {{1, num(0)}, {2, num(5)}});
+    c.command(PrepareParameters, {{1, num(0)}, {3, num(counter)}, {4, num(v)}});
+    c.command(EvaluateIf, {{1, set(counter, INT_MAX)}});
+    c.command(TakeParameters);
+    print(c, {var(counter), var(v)});
+    c.end();
+    ScriptHarness h(s);
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.recorder().printed(), Strings{std::to_string(INT_MIN) + " 5"});
+}
+
+TEST(ParameterStack, ArgumentsTakenForTheirEffectsOnlyAreNotRead)
+{
+    // Each argument ends in a reference to a slot the caller's frame does
+    // not have: reading it would report the slot out of range.
+    ScenarioBuilder s;
+    int f = s.function("f", {{"a", 0}});
+    int x = s.intVariable("x");
+    const Expr effectThenBadSlot =
+        tools::binary(update(x, Op::AddAssign, 1), local(tools::localVariable(5)), Op::Sequence);
+    CodeBuilder& c = s.code();
+    c.command(PushAutoFrame, {{0, num(f)}, {1, num(1)}});
+    c.command(PushParameterFrame, {{1, num(0)}, {2, effectThenBadSlot}, {1, num(1)}, {2, effectThenBadSlot}});
+    // Index 0 has no preparation; index 1 one of kind 0.
+    c.command(PrepareParameters, {{1, num(1)}});
+    c.command(TakeParameters);
+    print(c, {var(x)});
+    c.end();
+    ScriptHarness h(s);
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.recorder().printed(), Strings{"2"});
+    EXPECT_TRUE(h.messageBoxes().boxes().empty());
+}
+
 TEST(ParameterStack, ContinueOffsetHandlesOneArgumentAtATime)
 {
     ScenarioBuilder s;
@@ -294,7 +334,13 @@ TEST(ParameterStackRecord, HandWrittenRecordLoads)
 
 TEST(ParameterStackRecord, BrokenRecordsFailAndKeepTheStack)
 {
+    // A stack of two frames is in place before every broken load.
+    ScriptHarness first(framesLeftBehind());
+    ASSERT_TRUE(first.run());
+    const std::vector<std::uint8_t> kept = saved(first.cmdParams());
     ScriptHarness h(framesLeftBehind());
+    ASSERT_TRUE(loads(h.cmdParams(), kept));
+    ASSERT_EQ(h.cmdParams().getFrames().size(), 2u);
     const std::uint32_t codeSize = h.scenario().getCodeImage()->size;
     struct Case {
         const char* name;
@@ -313,15 +359,15 @@ TEST(ParameterStackRecord, BrokenRecordsFailAndKeepTheStack)
         FrameFields fields;
         c.change(fields);
         EXPECT_FALSE(loads(h.cmdParams(), handRecord(fields))) << c.name;
-        EXPECT_TRUE(h.cmdParams().getFrames().empty()) << c.name;
+        EXPECT_EQ(saved(h.cmdParams()), kept) << c.name;
     }
-    // Every truncation of a good record fails.
-    const std::vector<std::uint8_t> good = handRecord({});
-    ASSERT_TRUE(loads(h.cmdParams(), good));
-    for (std::size_t n = 0; n < good.size(); ++n) {
-        std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    // Every truncation of a good record fails, and keeps the stack too.
+    ASSERT_TRUE(loads(first.cmdParams(), handRecord({})));
+    for (std::size_t n = 0; n < kept.size(); ++n) {
+        std::vector<std::uint8_t> cut(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(n));
         zolib2::MemoryInputStream in(cut.data(), cut.size());
         EXPECT_FALSE(h.cmdParams().load(in)) << n;
+        EXPECT_EQ(saved(h.cmdParams()), kept) << n;
     }
 }
 

@@ -177,7 +177,15 @@ TEST(XekReader, RefusesBrokenFiles)
         {"code size near 2^32", withSize(fourcc("CODE"), 0xFFFFFFF0u)},
         {"unknown chunk size near 2^32", ScenarioBuilder::serialize({{fourcc("ZZZZ"), {}, 0xFFFFFFFFu}})},
         {"count past the chunk", ScenarioBuilder::serialize({{fourcc("RTFC"), {9, 0, 0, 0, 'a', 0}, {}}})},
-        {"huge count", ScenarioBuilder::serialize({{fourcc("VARA"), {0xFF, 0xFF, 0xFF, 0xFF}, {}}})},
+        // Counts that would reserve 2^32 records: each of the three variable
+        // tables, and a function's locals.
+        {"huge integer table", ScenarioBuilder::serialize({{fourcc("VARS"), {0xFF, 0xFF, 0xFF, 0xFF}, {}}})},
+        {"huge boolean table",
+         ScenarioBuilder::serialize({{fourcc("VARS"), {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, {}}})},
+        {"huge string table", ScenarioBuilder::serialize(
+                                  {{fourcc("VARS"), {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, {}}})},
+        {"huge local count",
+         ScenarioBuilder::serialize({{fourcc("VARA"), {1, 0, 0, 0, 'f', 0, 0xFF, 0xFF, 0xFF, 0xFF}, {}}})},
         {"string without terminator",
          ScenarioBuilder::serialize({{fourcc("RTFC"), {1, 0, 0, 0, 'a', 'b'}, {}}})},
         {"option of type 3", ScenarioBuilder::serialize({optionChunk(3, "abcd")})},
@@ -192,8 +200,11 @@ TEST(XekReader, RefusesBrokenFiles)
              {{fourcc("RESR"), {1, 0, 0, 0, 'n', 0, 't', 0, 'f', 0, 4, 0, 0, 0, 'a'}, {}}})},
     };
     velto::test::RecordedMessageBoxes boxes;
-    for (const Case& c : cases)
-        EXPECT_FALSE(openBytes(c.bytes)->ok) << c.what;
+    for (const Case& c : cases) {
+        bool ok = true;
+        EXPECT_NO_THROW(ok = openBytes(c.bytes)->ok) << c.what;
+        EXPECT_FALSE(ok) << c.what;
+    }
 
     XekReader reader;
     EXPECT_FALSE(reader.open("/nonexistent/game.xek5"));
@@ -357,7 +368,15 @@ TEST(XekReader, CodePositionWithAVanishedLabelFails)
     zolib2::MemoryInputStream in(out.data(), out.size());
     EXPECT_FALSE(qor::readCodePosition(in, nullptr, &o->reader));
 
-    zolib2::MemoryInputStream cut(out.data(), out.size() - 1);
+    // A position at a label that exists, whole and cut short by a byte.
+    zolib2::ByteArrayOutputStream kept;
+    zolib2::writeString(kept, "first");
+    zolib2::writeInt32(kept, 5);
+    zolib2::MemoryInputStream whole(kept.data(), kept.size());
+    std::uint32_t at = 0;
+    ASSERT_TRUE(qor::readCodePosition(whole, &at, &o->reader));
+    EXPECT_EQ(at, 105u);
+    zolib2::MemoryInputStream cut(kept.data(), kept.size() - 1);
     EXPECT_FALSE(qor::readCodePosition(cut, nullptr, &o->reader));
 
     // Without labels a position is stored as it is.
