@@ -1,7 +1,9 @@
 #include "tests/support/MovieFixtures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -39,6 +41,15 @@ std::optional<std::vector<std::uint8_t>> ffmpegDecode(const std::string& input,
     if (::pclose(pipe) != 0 || out.empty())
         return std::nullopt;
     return out;
+}
+
+int channelDistance(std::uint32_t a, std::uint32_t b)
+{
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        d = std::max(d,
+                     std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return d;
 }
 
 bool runUntil(const std::function<bool()>& done, const std::function<void()>& step)

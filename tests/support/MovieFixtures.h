@@ -24,6 +24,9 @@ std::string writeClipFile(const TempDir& dir, const std::string& name, const too
 std::optional<std::vector<std::uint8_t>> ffmpegDecode(const std::string& input,
                                                       const std::vector<std::string>& args);
 
+// The largest difference of one colour channel between two 0xRRGGBB values.
+int channelDistance(std::uint32_t a, std::uint32_t b);
+
 // Runs `step` until `done` holds. The worker thread runs on real time, so
 // this gives up (false) only after a long real while, as a failure.
 bool runUntil(const std::function<bool()>& done, const std::function<void()>& step);

@@ -34,15 +34,6 @@ LRESULT recordingProcedure(WindowHandle window, unsigned message, WPARAM wParam,
     return defWindowProc(window, message, wParam, lParam);
 }
 
-int channelDistance(std::uint32_t a, std::uint32_t b)
-{
-    int d = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-        d = std::max(d,
-                     std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return d;
-}
-
 class MovieWindowTest : public testing::Test {
 protected:
     void SetUp() override
