@@ -139,7 +139,7 @@ public:
 
     // The UI side of the picture queue.
     struct Due {
-        bool ready = false;         // the clock may start: a picture waits or the worker is done
+        bool ready = false;         // the clock may start: a picture waits, or there will be none
         std::int64_t firstTime = 0; // the first waiting picture's time
     };
     Due peek()
@@ -147,7 +147,8 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         if (!ready.empty())
             return Due{true, ready.front().time};
-        return Due{finished, 0};
+        // Sound alone keeps time from the start.
+        return Due{finished || !video, 0};
     }
 
     // Takes the newest picture due at `elapsed` (the older ones go back to
