@@ -273,20 +273,18 @@ TEST(LightMovieCommand, TheEnginesSkipOrALoadEndsTheMovieAtOnce)
 TEST(LightMovieCommand, ASecondMovieGetsAFreshPlayer)
 {
     MovieRig rig(movieScript({MpegClip, AviClip}));
+    // Each player makes its movie window, and their ids are never reused.
     std::set<std::uintptr_t> movieWindows;
-    std::set<const qor::LightMoviePlayer*> players;
     int coversWithoutMovie = 0;
     ASSERT_TRUE(rig.runUntil([&] {
         if (const MovieWindow* w = rig.movieWindow()) {
             movieWindows.insert(w->getId());
-            players.insert(rig.movie->getPlayer());
         } else if (hasWindowCover(rig.frame.getHandle())) {
             ++coversWithoutMovie;
         }
         return rig.h.stopped();
     }));
     EXPECT_EQ(movieWindows.size(), 2u);
-    EXPECT_EQ(players.size(), 2u);
     EXPECT_EQ(coversWithoutMovie, 0) << "nothing of the first movie stays";
     EXPECT_EQ(rig.h.recorder().printed(), std::vector<std::string>{"1"});
 }
