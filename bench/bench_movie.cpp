@@ -1,13 +1,14 @@
 // Movie playback: a 640x480 MPEG-1 clip with sound decoded, converted and
 // presented as fast as the worker gives pictures (the clock moves one frame
-// per picture shown), against ffmpeg decoding the same file to nothing, with
-// and without the conversion to 24-bit BGR.
+// per picture shown), against `ffmpeg -benchmark` decoding the same file to
+// nothing, with and without the conversion to 24-bit BGR.
 #include "baselib/platform/MovieWindow.h"
 #include "baselib/platform/WindowSystem.h"
 #include "tools/movie/ClipWriter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -22,20 +23,29 @@ constexpr int Width = 640;
 constexpr int Height = 480;
 constexpr int Frames = 250;
 
-const std::string& clipPath()
-{
-    static const std::string path = [] {
-        std::string p = (std::filesystem::temp_directory_path() / "velto-bench-clip.mpg").string();
+// Written once, removed at exit.
+struct Clip {
+    Clip() : path((std::filesystem::temp_directory_path() / "velto-bench-clip.mpg").string())
+    {
         velto::tools::ClipSpec spec;
         spec.width = Width;
         spec.height = Height;
         spec.frames = Frames;
-        if (!velto::tools::writeClip(p, spec))
+        if (!velto::tools::writeClip(path, spec))
             throw std::runtime_error("cannot write the clip");
-        std::atexit([] { std::filesystem::remove(clipPath()); });
-        return p;
-    }();
-    return path;
+    }
+    ~Clip()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    std::string path;
+};
+
+const std::string& clipPath()
+{
+    static const Clip clip;
+    return clip.path;
 }
 
 WindowHandle benchWindow()
@@ -82,29 +92,42 @@ void BM_MovieWindowDecodeAndPresent(benchmark::State& state)
 }
 BENCHMARK(BM_MovieWindowDecodeAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Times ffmpeg by its own -benchmark report, which leaves out its start-up.
 void runFfmpeg(benchmark::State& state, const std::string& output)
 {
-    const std::string command = "ffmpeg -nostdin -v error -benchmark -i '" + clipPath() + "' " + output +
-                                " -f null - > /dev/null 2>&1";
+    const std::string command = "ffmpeg -nostdin -hide_banner -nostats -benchmark -i '" + clipPath() + "' " +
+                                output + " -f null - 2>&1";
+    double userSeconds = 0;
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::string report;
+        char buffer[4096];
+        for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            report.append(buffer, n);
+        const std::size_t at = report.find("rtime=");
+        if (!pipe || ::pclose(pipe) != 0 || at == std::string::npos) {
             state.SkipWithError("ffmpeg is not there");
             return;
         }
+        state.SetIterationTime(std::strtod(report.c_str() + at + 6, nullptr));
+        const std::size_t user = report.find("utime=");
+        if (user != std::string::npos)
+            userSeconds += std::strtod(report.c_str() + user + 6, nullptr);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * Frames);
+    state.counters["ffmpeg_cpu_s"] = benchmark::Counter(userSeconds, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FfmpegDecodeToNull(benchmark::State& state)
 {
     runFfmpeg(state, "");
 }
-BENCHMARK(BM_FfmpegDecodeToNull)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FfmpegDecodeToNull)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_FfmpegDecodeToBgr24Null(benchmark::State& state)
 {
     runFfmpeg(state, "-pix_fmt bgr24");
 }
-BENCHMARK(BM_FfmpegDecodeToBgr24Null)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FfmpegDecodeToBgr24Null)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
