@@ -6,7 +6,24 @@
 #include "engine/script/XekReader.h"
 #include "engine/stage/LightMoviePlayer.h"
 
+#include <optional>
+#include <string>
+
 namespace qor {
+namespace {
+
+// The native path of a video resource: type "video", format "file-avi" or
+// "file-mpg", a file in the scenario's folder.
+std::optional<std::string> videoResourcePath(const XekReader& reader, int index)
+{
+    const ResourceRecord* record = reader.getResource(index);
+    if (!record || record->type != "video" || (record->format != "file-avi" && record->format != "file-mpg"))
+        return std::nullopt;
+    // Through the resolver, so that a scenario cannot name a file outside its folder.
+    return zolib2::platform::resolveGameFile(reader.getDirectory(), record->fileField);
+}
+
+} // namespace
 
 LightMovieCmdExecutor::LightMovieCmdExecutor(XekReader* reader, zolib2::Window* mainWindow, int width,
                                              int height, void* instance)
@@ -17,15 +34,6 @@ LightMovieCmdExecutor::LightMovieCmdExecutor(XekReader* reader, zolib2::Window* 
 LightMovieCmdExecutor::~LightMovieCmdExecutor()
 {
     player_.reset();
-}
-
-std::optional<std::string> LightMovieCmdExecutor::videoResourcePath(const XekReader& reader, int index)
-{
-    const ResourceRecord* record = reader.getResource(index);
-    if (!record || record->type != "video" || (record->format != "file-avi" && record->format != "file-mpg"))
-        return std::nullopt;
-    // Through the resolver, so that a scenario cannot name a file outside its folder.
-    return zolib2::platform::resolveGameFile(reader.getDirectory(), record->fileField);
 }
 
 void LightMovieCmdExecutor::execute(int code, CodeReader* reader, Decoder* decoder)

@@ -8,8 +8,6 @@
 #include "engine/stage/LightMovieListener.h"
 
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace zolib2 {
 class Window;
@@ -51,10 +49,6 @@ public:
     bool isWaiting() const { return waiting_; }
     // Null between movies.
     LightMoviePlayer* getPlayer() const { return player_.get(); }
-
-    // The native path of a video resource ("video", "file-avi" or
-    // "file-mpg", a file in the scenario's folder); none otherwise.
-    static std::optional<std::string> videoResourcePath(const XekReader& reader, int index);
 
 private:
     XekReader* reader_;
