@@ -31,6 +31,11 @@ struct NativeWindow {
     bool paintPending = false;
     bool visible = false;
     bool fullScreen = false;
+    struct Cover {
+        bool shown = false;
+        int x = 0, y = 0, width = 0, height = 0;
+        std::vector<std::uint8_t> pixels; // rows of width * 3 bytes
+    } cover;
     int mouseX = 0, mouseY = 0;
 };
 
@@ -502,6 +507,47 @@ bool clipToSurface(SDL_Surface* surface, int limitW, int limitH, int& x, int& y,
     return width > 0 && height > 0;
 }
 
+// Converts a 24-bit BGR rectangle into the locked surface at (x, y).
+void copyBgr24(SDL_Surface* surface, const std::uint8_t* from, int pitch, int x, int y, int width, int height)
+{
+    auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+               x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGR24, from, pitch, surface->format->format, to,
+                      surface->pitch);
+}
+
+// The cover's part of the rectangle (x, y, width, height), drawn over
+// whatever the window's own picture put there.
+void copyCoverPart(SDL_Surface* surface, const NativeWindow::Cover& cover, int x, int y, int width,
+                   int height)
+{
+    int left = std::max(x, cover.x), top = std::max(y, cover.y);
+    int right = std::min(x + width, cover.x + cover.width);
+    int bottom = std::min(y + height, cover.y + cover.height);
+    if (!cover.shown || right <= left || bottom <= top)
+        return;
+    const int pitch = cover.width * 3;
+    copyBgr24(surface,
+              cover.pixels.data() + static_cast<std::ptrdiff_t>(top - cover.y) * pitch + (left - cover.x) * 3,
+              pitch, left, top, right - left, bottom - top);
+}
+
+// Shows the whole cover on the window.
+void showCover(NativeWindow* w)
+{
+    SDL_Surface* surface = windowSurface(w);
+    int x = w->cover.x, y = w->cover.y, width = w->cover.width, height = w->cover.height;
+    if (!surface || !clipToSurface(surface, surface->w, surface->h, x, y, width, height))
+        return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return;
+    copyCoverPart(surface, w->cover, x, y, width, height);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_Rect rect{x, y, width, height};
+    SDL_UpdateWindowSurfaceRects(w->sdl, &rect, 1);
+}
+
 } // namespace
 
 unsigned registerWindowClass(const WindowClass& windowClass)
@@ -936,20 +982,18 @@ void leaveFullScreenMode(WindowHandle window)
 void presentBgr24(WindowHandle window, const std::uint8_t* pixels, int pitch, int pictureWidth,
                   int pictureHeight, int x, int y, int width, int height)
 {
-    SDL_Surface* surface = windowSurface(findWindow(window));
+    NativeWindow* w = findWindow(window);
+    SDL_Surface* surface = windowSurface(w);
     if (!surface || !pixels || !clipToSurface(surface, pictureWidth, pictureHeight, x, y, width, height))
         return;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return;
-    const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(y) * pitch + x * 3;
-    auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
-               x * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGR24, from, pitch, surface->format->format, to,
-                      surface->pitch);
+    copyBgr24(surface, pixels + static_cast<std::ptrdiff_t>(y) * pitch + x * 3, pitch, x, y, width, height);
+    copyCoverPart(surface, w->cover, x, y, width, height);
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     SDL_Rect rect{x, y, width, height};
-    SDL_UpdateWindowSurfaceRects(findWindow(window)->sdl, &rect, 1);
+    SDL_UpdateWindowSurfaceRects(w->sdl, &rect, 1);
 }
 
 void presentBlack(WindowHandle window, int x, int y, int width, int height)
@@ -960,6 +1004,49 @@ void presentBlack(WindowHandle window, int x, int y, int width, int height)
     SDL_Rect rect{x, y, width, height};
     SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurfaceRects(findWindow(window)->sdl, &rect, 1);
+}
+
+void setWindowCover(WindowHandle window, int x, int y, int width, int height)
+{
+    NativeWindow* w = findWindow(window);
+    if (!w)
+        return;
+    NativeWindow::Cover& cover = w->cover;
+    cover.shown = width > 0 && height > 0;
+    cover.x = x;
+    cover.y = y;
+    cover.width = std::max(width, 0);
+    cover.height = std::max(height, 0);
+    cover.pixels.assign(static_cast<std::size_t>(cover.width) * cover.height * 3, 0);
+    if (cover.shown)
+        showCover(w);
+}
+
+void presentWindowCover(WindowHandle window, const std::uint8_t* pixels, int pitch)
+{
+    NativeWindow* w = findWindow(window);
+    if (!w || !w->cover.shown || !pixels)
+        return;
+    NativeWindow::Cover& cover = w->cover;
+    const std::size_t row = static_cast<std::size_t>(cover.width) * 3;
+    for (int y = 0; y < cover.height; ++y)
+        std::memcpy(cover.pixels.data() + y * row, pixels + static_cast<std::ptrdiff_t>(y) * pitch, row);
+    showCover(w);
+}
+
+void removeWindowCover(WindowHandle window)
+{
+    NativeWindow* w = findWindow(window);
+    if (!w || !w->cover.shown)
+        return;
+    w->cover = NativeWindow::Cover{};
+    w->paintPending = true;
+}
+
+bool hasWindowCover(WindowHandle window)
+{
+    NativeWindow* w = findWindow(window);
+    return w && w->cover.shown;
 }
 
 bool readWindowPixels(WindowHandle window, int x, int y, int width, int height,

@@ -219,6 +219,17 @@ void presentBgr24(WindowHandle window, const std::uint8_t* pixels, int pitch, in
 // Fills a client rectangle with black and shows it.
 void presentBlack(WindowHandle window, int x, int y, int width, int height);
 
+// A picture lying over a rectangle of the client area, as a child window
+// would: the window's own presents leave it showing, and it is shown again
+// with them after the picture was lost. One per window. Setting it shows it
+// black; removing it makes the window paint again (WM_PAINT).
+void setWindowCover(WindowHandle window, int x, int y, int width, int height);
+// Shows 24-bit BGR rows, `pitch` apart, the cover's size, in the cover and
+// keeps a copy for later repaints. Nothing without a cover.
+void presentWindowCover(WindowHandle window, const std::uint8_t* pixels, int pitch);
+void removeWindowCover(WindowHandle window);
+bool hasWindowCover(WindowHandle window);
+
 // Reads back what the window shows as 0x00RRGGBB values, row by row: from
 // the display server where it allows, else from the window's own surface.
 bool readWindowPixels(WindowHandle window, int x, int y, int width, int height,

@@ -16,6 +16,7 @@
 #include "engine/script/RandomGenerator.h"
 #include "engine/script/VariableManager.h"
 #include "engine/script/XekReader.h"
+#include "engine/stage/LightMovieCmdExecutor.h"
 #include "game/app/ScenarioCheck.h"
 
 #include <filesystem>
@@ -51,6 +52,7 @@ VeltoSysApp::~VeltoSysApp()
 {
     // Executors before the decoder that calls them, the decoder before the
     // variables and the scenario it reads.
+    movieCommands_.reset();
     paramCommands_.reset();
     calcCommands_.reset();
     decoderCommands_.reset();
@@ -122,6 +124,10 @@ bool VeltoSysApp::initialize()
     decoder_->registerExecutor(decoderCommands_.get());
     decoder_->registerExecutor(calcCommands_.get());
     decoder_->registerExecutor(paramCommands_.get());
+    const MainFrameSettings& window = frame->getSettings();
+    movieCommands_ = std::make_unique<qor::LightMovieCmdExecutor>(scenario_.get(), frame, window.clientWidth,
+                                                                  window.clientHeight, getInstanceHandle());
+    decoder_->registerExecutor(movieCommands_.get());
     decoder_->addListener(this);
     return true;
 }

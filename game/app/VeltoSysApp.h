@@ -20,6 +20,7 @@ class CalcCmdExecutor;
 class CmdParamCmdExecutor;
 class Decoder;
 class DecoderCmdExecutor;
+class LightMovieCmdExecutor;
 class RandomGenerator;
 class VariableManager;
 class XekReader;
@@ -66,4 +67,5 @@ private:
     std::unique_ptr<qor::DecoderCmdExecutor> decoderCommands_;
     std::unique_ptr<qor::CalcCmdExecutor> calcCommands_;
     std::unique_ptr<qor::CmdParamCmdExecutor> paramCommands_;
+    std::unique_ptr<qor::LightMovieCmdExecutor> movieCommands_;
 };
