@@ -115,11 +115,15 @@ TEST(AudioCommands, StopOrEraseFadesOutOrErasesAtOnce)
     std::uint32_t start = a.harness.clock().now();
     ASSERT_TRUE(a.harness.run());
     EXPECT_FALSE(a.manager->hasSound(6)) << "no fade: erased, whatever it was played for";
-    // The harness sleeps up to the next due task as the main loop does.
-    ASSERT_LT(a.harness.clock().now() - start, 520u);
     ASSERT_TRUE(a.manager->hasSound(5));
-    a.harness.clock().set(start + 525);
-    zolib2::TimerTaskScheduler::getInstance().runDueTasks();
+    // Passes of the main loop, each sleeping until the next due task.
+    auto& scheduler = zolib2::TimerTaskScheduler::getInstance();
+    for (int pass = 0; pass < 10 && a.manager->hasSound(5); ++pass) {
+        if (static_cast<std::int32_t>(scheduler.nextDue() - a.harness.clock().now()) > 0)
+            a.harness.clock().set(scheduler.nextDue());
+        scheduler.runDueTasks();
+    }
+    EXPECT_NEAR(a.harness.clock().now() - start, 520.0, 10.0);
     EXPECT_FALSE(a.manager->hasSound(5)) << "about 520 ms later";
 }
 
