@@ -3,12 +3,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace zolib2::platform {
 namespace {
@@ -82,6 +84,10 @@ WaveConverter::~WaveConverter() = default;
 
 bool WaveConverter::open(const std::uint8_t* format, std::size_t formatSize)
 {
+    // Blocks that do not decode are passed over; the decoders' complaint
+    // about each would flood stderr.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
     close();
     if (!format || formatSize < 16)
         return false;
