@@ -110,9 +110,12 @@ SynthSound synthVoice(std::uint32_t rate)
     SynthSound s;
     s.rate = rate;
     s.samples.resize(frames);
-    // Two-pole resonators over a band-limited pulse train.
+    // Two-pole resonators over a band-limited pulse train, then scaled to a
+    // peak of 0.7.
+    std::vector<double> wave(frames);
     double state[3][2] = {};
     double phase = 0;
+    double peak = 0;
     for (std::size_t i = 0; i < frames; ++i) {
         double t = static_cast<double>(i) / rate;
         int v = std::min(4, static_cast<int>(t / vowel));
@@ -132,8 +135,11 @@ SynthSound synthVoice(std::uint32_t rate)
             out += y / (f + 1.0);
         }
         double envelope = std::min(1.0, t / 0.03) * std::min(1.0, (frames - i) / (0.08 * rate));
-        s.samples[i] = toSample(0.35 * out * envelope);
+        wave[i] = out * envelope;
+        peak = std::max(peak, std::abs(wave[i]));
     }
+    for (std::size_t i = 0; i < frames; ++i)
+        s.samples[i] = toSample(peak > 0 ? 0.7 * wave[i] / peak : 0);
     return s;
 }
 
