@@ -107,6 +107,20 @@ TEST(UserCmd, ACommandRunsOnceAtATimeAndReportsItsEnd)
     EXPECT_EQ(quickObserver.seen, (Strings{"enabled", "disabled"}));
 }
 
+TEST(UserCmd, AForcedRunIgnoresTheEnabledFlagAndLeavesItAlone)
+{
+    TestCmd held("Held", false);
+    Observer observer;
+    held.setEnabled(false);
+    held.addObserver(&observer);
+    ASSERT_TRUE(held.executeForced(nullptr));
+    EXPECT_FALSE(held.executeForced(nullptr)) << "already running";
+    EXPECT_EQ(held.runs, 1);
+    held.end(1);
+    EXPECT_FALSE(held.isEnabled());
+    EXPECT_EQ(observer.seen, (Strings{"disabled running", "disabled"}));
+}
+
 TEST(UserCmd, ObserversMayRemoveThemselvesWhileBeingTold)
 {
     TestCmd cmd("Cmd");
