@@ -1,5 +1,6 @@
 #include "engine/script/KeyCmdSender.h"
 
+#include "baselib/platform/CodePage.h"
 #include "baselib/platform/WindowSystem.h"
 #include "engine/script/UserCmdManager.h"
 #include "engine/script/XekReader.h"
@@ -121,7 +122,9 @@ void KeyCmdSender::parseBinding(const std::string& keys, const std::string& comm
         stroke.code = keyCode(token);
         if (stroke.code < 0) {
             std::fprintf(stderr, "velto: key binding \"%s:%s\" names no key \"%s\"; it is ignored\n",
-                         keys.c_str(), command.c_str(), token.c_str());
+                         zolib2::platform::cp932ToUtf8(keys).c_str(),
+                         zolib2::platform::cp932ToUtf8(command).c_str(),
+                         zolib2::platform::cp932ToUtf8(token).c_str());
             return;
         }
         binding.keys.push_back(stroke);
