@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -51,6 +52,8 @@ struct WindowSystemState {
     DisplayBoundsQuery displayBounds; // set by tests
     unsigned mouseButtons = 0;        // MK_ flags of the buttons held
     Uint16 modifiers = 0;             // SDL modifier state of the last key event
+    // By virtual-key code, as the key events left them.
+    std::array<bool, 256> keysDown{};
     bool textInput = false;
     NativeWindow* compositionWindow = nullptr;
     std::string composition; // code page 932
@@ -282,10 +285,12 @@ void translateKey(const SDL_KeyboardEvent& e)
         w = state().windows.front();
     state().modifiers = e.keysym.mod;
     unsigned vk = virtualKeyOf(e.keysym.sym);
+    bool down = e.type == SDL_KEYDOWN;
+    if (vk != 0 && vk < state().keysDown.size())
+        state().keysDown[vk] = down;
     if (!w || vk == 0)
         return;
     bool alt = (e.keysym.mod & KMOD_ALT) != 0;
-    bool down = e.type == SDL_KEYDOWN;
     bool system = alt || vk == VK_F10 || vk == VK_MENU;
     std::uint32_t lParam = 1u | (static_cast<std::uint32_t>(e.keysym.scancode & 0xFF) << 16);
     if (alt)
@@ -1147,6 +1152,29 @@ bool getComposition(WindowHandle window, std::string* text, int* cursor)
     if (cursor)
         *cursor = has ? s.compositionCursor : 0;
     return has;
+}
+
+bool isKeyDown(unsigned virtualKey)
+{
+    const WindowSystemState& s = state();
+    switch (virtualKey) {
+    case VK_LBUTTON:
+        return (s.mouseButtons & MK_LBUTTON) != 0;
+    case VK_RBUTTON:
+        return (s.mouseButtons & MK_RBUTTON) != 0;
+    case VK_MBUTTON:
+        return (s.mouseButtons & MK_MBUTTON) != 0;
+    // Both keys of a pair map to one code: the modifier state says whether
+    // the other one is still held when one is released.
+    case VK_SHIFT:
+        return s.keysDown[VK_SHIFT] || (s.modifiers & KMOD_SHIFT);
+    case VK_CONTROL:
+        return s.keysDown[VK_CONTROL] || (s.modifiers & KMOD_CTRL);
+    case VK_MENU:
+        return s.keysDown[VK_MENU] || (s.modifiers & KMOD_ALT);
+    default:
+        return virtualKey < s.keysDown.size() && s.keysDown[virtualKey];
+    }
 }
 
 std::string videoDriverName()

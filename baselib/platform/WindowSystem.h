@@ -255,6 +255,12 @@ bool isTextInputActive();
 // false, with both cleared, when there is none.
 bool getComposition(WindowHandle window, std::string* text, int* cursor);
 
+// Whether a key or mouse button is held, by virtual-key code (VK_LBUTTON,
+// VK_RBUTTON and VK_MBUTTON for the buttons), as the platform events taken
+// in so far left it: a listener of a key event asks it for the other keys
+// of a combination.
+bool isKeyDown(unsigned virtualKey);
+
 // The name of the video driver in use ("dummy", "x11", ...), empty before use.
 std::string videoDriverName();
 

@@ -19,13 +19,26 @@ bool UserCmd::execute(UserCmdSender* sender)
 {
     if (!enabled_ || running_)
         return false;
+    start(sender);
+    return true;
+}
+
+bool UserCmd::executeForced(UserCmdSender* sender)
+{
+    if (running_)
+        return false;
+    start(sender);
+    return true;
+}
+
+void UserCmd::start(UserCmdSender* sender)
+{
     setSender(sender);
     running_ = true;
     run();
     // A command that finished inside run has told its observers already.
     if (running_)
         notifyObservers();
-    return true;
 }
 
 void UserCmd::finish(int result)

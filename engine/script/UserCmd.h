@@ -31,6 +31,10 @@ public:
     // False when disabled or already running; otherwise runs the command
     // with sender (may be null) to be told of its end.
     bool execute(UserCmdSender* sender);
+    // The same while disabled (the script's own save and load screens): the
+    // enabled flag is left alone, so its observers hear only of the run.
+    // False only when already running.
+    bool executeForced(UserCmdSender* sender);
     void setEnabled(bool enabled);
 
     // Null is ignored; an observer added twice is told twice.
@@ -50,6 +54,7 @@ protected:
 private:
     friend class UserCmdSender;
 
+    void start(UserCmdSender* sender);
     void setSender(UserCmdSender* sender);
     void notifyObservers();
 

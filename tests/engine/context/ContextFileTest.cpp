@@ -3,6 +3,7 @@
 // broken files refused without touching the state or the file.
 #include "baselib/image/Image.h"
 #include "engine/script/ContextSummary.h"
+#include "tests/engine/context/ScriptGame.h"
 #include "tests/engine/decoder/Scripts.h"
 #include "tests/support/TempDir.h"
 #include "tools/context/ContextFixture.h"
@@ -124,41 +125,6 @@ TEST(ContextFile, OnlyTheRecordsAreScrambledAndOnlyTheSameKeyReadsThem)
     EXPECT_TRUE(other.manager().loadGame(keyedDir.file("save00.sdt")));
     EXPECT_EQ(other.variables().getInt(other.intA), 3);
 }
-
-// A command that begins a page, as the text commands do.
-class PageStart : public qor::CodeCmdExecutorImpl<PageStart> {
-public:
-    static constexpr int Code = 300;
-    static const Command commandTable[];
-    explicit PageStart(qor::ContextManager& manager) : manager_(manager) {}
-    void begin()
-    {
-        manager_.takeSnapshot();
-        finishCommand(true);
-    }
-
-private:
-    qor::ContextManager& manager_;
-};
-const PageStart::Command PageStart::commandTable[] = {{Code, true, &PageStart::begin}, {0, false, nullptr}};
-
-struct ScriptGame {
-    ScriptGame(const tools::ScenarioBuilder& scenario, const std::string& folder)
-        : harness(scenario), manager(folder, "script.xek5"), page(manager)
-    {
-        manager.configure(harness.scenario());
-        qor::ContextCollector& game = manager.getGameContext();
-        game.add(&harness.variables().getGameSerializer());
-        game.add(&harness.variables().getAutoVariables());
-        game.add(&harness.decoder());
-        game.add(&harness.random());
-        game.add(&harness.cmdParams());
-        harness.decoder().registerExecutor(&page);
-    }
-    ScriptHarness harness;
-    qor::ContextManager manager;
-    PageStart page;
-};
 
 TEST(ContextFile, ALoadReturnsToTheStartOfThePageAndRunsItAgain)
 {

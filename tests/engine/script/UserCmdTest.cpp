@@ -1,8 +1,10 @@
 // User commands: the run protocol with its sender and observers, the
 // manager's lookup, and the engine's own commands.
 #include "tests/engine/decoder/Scripts.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestMessageBoxFactory.h"
 #include "tests/support/WindowMessages.h"
+#include "tools/context/ContextFixture.h"
 
 #include "baselib/app/MainFrame.h"
 #include "baselib/loop/MessageQueue.h"
@@ -11,6 +13,7 @@
 #include "engine/script/UserCmdDefaultSaveLoad.h"
 #include "engine/script/UserCmdExit.h"
 #include "engine/script/UserCmdManager.h"
+#include "engine/script/UserCmdRestart.h"
 #include "engine/script/UserCmdSkip.h"
 #include "engine/script/UserCmdSpeed.h"
 
@@ -105,6 +108,20 @@ TEST(UserCmd, ACommandRunsOnceAtATimeAndReportsItsEnd)
     EXPECT_FALSE(quick.execute(nullptr));
     EXPECT_EQ(quick.runs, 1);
     EXPECT_EQ(quickObserver.seen, (Strings{"enabled", "disabled"}));
+}
+
+TEST(UserCmd, AForcedRunIgnoresTheEnabledFlagAndLeavesItAlone)
+{
+    TestCmd held("Held", false);
+    Observer observer;
+    held.setEnabled(false);
+    held.addObserver(&observer);
+    ASSERT_TRUE(held.executeForced(nullptr));
+    EXPECT_FALSE(held.executeForced(nullptr)) << "already running";
+    EXPECT_EQ(held.runs, 1);
+    held.end(1);
+    EXPECT_FALSE(held.isEnabled());
+    EXPECT_EQ(observer.seen, (Strings{"disabled running", "disabled"}));
 }
 
 TEST(UserCmd, ObserversMayRemoveThemselvesWhileBeingTold)
@@ -202,11 +219,13 @@ TEST(UserCmdNames, NamesAndDisplayNames)
     commands.push_back(std::make_unique<qor::UserCmdDefaultSave>(&method, &manager));
     commands.push_back(std::make_unique<qor::UserCmdDefaultLoad>(&method, &manager));
     commands.push_back(std::make_unique<qor::UserCmdExit>(nullptr, &boxes));
+    commands.push_back(std::make_unique<qor::UserCmdRestart>(nullptr, &boxes));
     const Strings expected = {
         "FastSpeed 早送りON",           "NormalSpeed 早送りOFF",
         "ToggleSpeed 早送り切り替え",   "SkipFeed 文字送りスキップ",
         "SkipCommand コマンドスキップ", "DefaultSave 方式選択型セーブ",
         "DefaultLoad 方式選択型ロード", "Exit ゲームの終了",
+        "Restart 最初から始める",
     };
     Strings names;
     for (const auto& command : commands)
@@ -429,6 +448,40 @@ TEST_F(UserCmdExitTest, TheSenderMayRunItAgainWhenTold)
     dispatch();
     EXPECT_EQ(again.count, 2);
     EXPECT_EQ(boxes.liveCount(), 0);
+}
+
+TEST(UserCmdRestartTest, OnlyYesStartsTheGameOver)
+{
+    TempDir dir;
+    tools::ContextFixture game(dir.path(), 0);
+    TestMessageBoxFactory boxes;
+    qor::UserCmdRestart restart(&game.manager(), &boxes);
+    Sender sender;
+    game.play(5);
+    for (int answer : {qor::MessageBoxBase::No, qor::MessageBoxBase::Yes}) {
+        ASSERT_TRUE(restart.execute(&sender));
+        const auto& box = *boxes.boxes().back();
+        EXPECT_TRUE(box.shown);
+        EXPECT_EQ(box.style, qor::MessageBoxBase::YesNoButtons);
+        EXPECT_EQ(zolib2::platform::cp932ToUtf8(box.text),
+                  "ゲームを最初からやり直します。\nよろしいですか？");
+        ASSERT_TRUE(boxes.answer(answer));
+        dispatch();
+        EXPECT_FALSE(restart.isRunning());
+        EXPECT_EQ(boxes.liveCount(), 0);
+        bool yes = answer == qor::MessageBoxBase::Yes;
+        EXPECT_EQ(game.variables().getInt(game.intA), yes ? 0 : 5) << answer;
+        EXPECT_EQ(game.chapter().getText(), yes ? "" : "chapter 5");
+    }
+    EXPECT_EQ(game.decoder().getCodeReader().getPosition(), 0u);
+    // The new game is the page a save now writes.
+    EXPECT_TRUE(game.manager().saveGame(dir.file("save00.sdt")));
+
+    game.play(6);
+    boxes.setRefusing(true);
+    ASSERT_TRUE(restart.execute(&sender));
+    EXPECT_EQ(game.variables().getInt(game.intA), 6);
+    EXPECT_EQ(sender.seen, (Strings{"Restart 0", "Restart 1", "Restart 0"}));
 }
 
 } // namespace
