@@ -308,6 +308,9 @@ bool TextFrame::load(zolib2::InputStream& in)
     clearTabStops();
     for (std::uint16_t stop : r.tabStops)
         addTabStop(stop);
+    // The indent just loaded is the one to keep, whatever page indent was
+    // active before.
+    pageIndentActive_ = false;
     clearPage();
     pageIndentActive_ = r.pageIndentActive;
     savedIndent_ = r.savedIndent;

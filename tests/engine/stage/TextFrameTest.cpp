@@ -261,6 +261,8 @@ TEST(TextFrame, RecordRestoresTheStyleOnAnEmptyPage)
     EXPECT_EQ(g.frame->getIndent(), 20);
     EXPECT_EQ(g.frame->getSavedIndent(), 6);
     EXPECT_EQ(record(*g.frame), saved);
+    ASSERT_TRUE(load(*g.frame, saved));
+    EXPECT_EQ(record(*g.frame), saved) << "the page indent active before a load does not outlive it";
     EXPECT_EQ(allEntries(g.history), (HistoryEntries{{}})) << "a load writes no separators";
 
     // Without a resource of that name the frame loads without image.
