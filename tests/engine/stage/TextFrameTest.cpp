@@ -5,9 +5,8 @@
 #include "FixedGlyphs.h"
 #include "HistoryEntries.h"
 #include "PictureScenario.h"
+#include "SavedRecords.h"
 
-#include "baselib/stream/ByteArrayOutputStream.h"
-#include "baselib/stream/MemoryInputStream.h"
 #include "engine/script/ContextCollector.h"
 #include "engine/stage/ShiftJisText.h"
 #include "engine/stage/TextFrame.h"
@@ -45,25 +44,6 @@ struct FrameFixture {
     FixedGlyphGenerator* glyphs = nullptr;
     std::unique_ptr<TextFrame> frame;
 };
-
-std::vector<std::uint8_t> record(qor::ContextHolder& holder)
-{
-    zolib2::ByteArrayOutputStream out;
-    holder.save(out);
-    return std::vector<std::uint8_t>(out.data(), out.data() + out.size());
-}
-
-bool load(qor::ContextHolder& holder, const std::vector<std::uint8_t>& bytes)
-{
-    zolib2::MemoryInputStream in(bytes.data(), bytes.size());
-    return holder.load(in);
-}
-
-void put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 std::uint32_t c(const char* utf8)
 {

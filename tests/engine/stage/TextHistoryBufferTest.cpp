@@ -3,9 +3,8 @@
 // over (checked against a plain model), entries longer than the ring, and
 // the fixed-size record with its refusals.
 #include "HistoryEntries.h"
+#include "SavedRecords.h"
 
-#include "baselib/stream/ByteArrayOutputStream.h"
-#include "baselib/stream/MemoryInputStream.h"
 #include "engine/stage/TextHistoryBuffer.h"
 
 #include <gtest/gtest.h>
@@ -37,19 +36,6 @@ void voice(TextHistoryBuffer& history, std::int32_t id)
     std::uint8_t bytes[4];
     std::memcpy(bytes, &id, 4);
     history.putCodeWithData(TextHistoryBuffer::Voice, bytes, 4, false);
-}
-
-std::vector<std::uint8_t> record(TextHistoryBuffer& history)
-{
-    zolib2::ByteArrayOutputStream out;
-    history.save(out);
-    return std::vector<std::uint8_t>(out.data(), out.data() + out.size());
-}
-
-bool load(TextHistoryBuffer& history, const std::vector<std::uint8_t>& bytes)
-{
-    zolib2::MemoryInputStream in(bytes.data(), bytes.size());
-    return history.load(in);
 }
 
 TEST(TextHistoryBuffer, EntriesKeepTheirCodesAndOnlyThoseWithContentSurvive)
@@ -232,8 +218,7 @@ TEST(TextHistoryBuffer, RecordRoundTripsAndBrokenOnesChangeNothing)
 
     auto patched = [&](std::size_t offset, std::uint32_t value) {
         std::vector<std::uint8_t> bytes = saved;
-        for (int i = 0; i < 4; ++i)
-            bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+        put32(bytes, offset, value);
         return bytes;
     };
     std::uint32_t newest = saved[17597] | saved[17598] << 8;

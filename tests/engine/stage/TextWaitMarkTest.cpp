@@ -5,11 +5,11 @@
 // steps on a fake clock, and the "TWM" block.
 #include "FixedGlyphs.h"
 #include "PictureScenario.h"
+#include "SavedRecords.h"
 
 #include "baselib/image/ImageBRGB.h"
 #include "baselib/loop/TimerTaskScheduler.h"
 #include "baselib/stream/ByteArrayOutputStream.h"
-#include "baselib/stream/MemoryInputStream.h"
 #include "baselib/stream/StreamHelpers.h"
 #include "engine/stage/TextWaitMark.h"
 #include "tests/support/FakeClock.h"
@@ -33,19 +33,6 @@ struct MarkFixture {
     Page page;
     TextWaitMark mark;
 };
-
-std::vector<std::uint8_t> block(TextWaitMark& mark)
-{
-    zolib2::ByteArrayOutputStream out;
-    mark.save(out);
-    return std::vector<std::uint8_t>(out.data(), out.data() + out.size());
-}
-
-bool load(TextWaitMark& mark, const std::vector<std::uint8_t>& bytes)
-{
-    zolib2::MemoryInputStream in(bytes.data(), bytes.size());
-    return mark.load(in);
-}
 
 TEST(TextWaitMark, PlacementFollowsModeAnchorAndAlignment)
 {
@@ -216,12 +203,12 @@ TEST(TextWaitMark, BlockRoundTripsAndRefusesBrokenOnes)
     f.mark.addFrame(1, 250);
     f.mark.addFrame(f.pictures.soundIndex, 0xFFFFFFFF);
     f.mark.addFrame(0, 40);
-    std::vector<std::uint8_t> saved = block(f.mark);
+    std::vector<std::uint8_t> saved = record(f.mark);
 
     MarkFixture g;
     g.mark.addFrame(0, 10);
     ASSERT_TRUE(load(g.mark, saved));
-    EXPECT_EQ(block(g.mark), saved);
+    EXPECT_EQ(record(g.mark), saved);
     EXPECT_EQ(g.mark.getAnchor(), 3);
     EXPECT_EQ(g.mark.getAlongOffset(), 7);
     ASSERT_EQ(g.mark.getFrames().size(), 3u);
