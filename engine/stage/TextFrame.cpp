@@ -90,19 +90,20 @@ TextFrame::~TextFrame() = default;
 void TextFrame::setFrame(int x, int y, int rectX, int rectY, int rectWidth, int rectHeight,
                          int backgroundResource, std::uint32_t mask)
 {
-    int newX = mask & SetX ? x : getX();
-    int newY = mask & SetY ? y : getY();
+    auto held = [](int v) { return std::clamp(v, -MaxCoordinate, MaxCoordinate); };
+    int newX = mask & SetX ? held(x) : getX();
+    int newY = mask & SetY ? held(y) : getY();
     if (newX != getX() || newY != getY())
         setLocation(newX, newY);
     zolib2::Rect rect = getLayoutRect();
     if (mask & SetRectX)
-        rect.x = rectX;
+        rect.x = held(rectX);
     if (mask & SetRectY)
-        rect.y = rectY;
+        rect.y = held(rectY);
     if (mask & SetRectWidth)
-        rect.width = rectWidth;
+        rect.width = held(rectWidth);
     if (mask & SetRectHeight)
-        rect.height = rectHeight;
+        rect.height = held(rectHeight);
     bool relayoutDue = false;
     if (rect != getLayoutRect()) {
         setLayoutRect(rect);
@@ -260,7 +261,7 @@ bool TextFrame::readRecord(zolib2::InputStream& in, const XekReader* reader, Rec
         !readInt32(in, &r.rect.height) || !readResourceReference(in, &r.background, reader))
         return false;
     for (std::int32_t v : {r.x, r.y, r.rect.x, r.rect.y, r.rect.width, r.rect.height})
-        if (std::abs(static_cast<long long>(v)) > MaxRecordCoordinate)
+        if (std::abs(static_cast<long long>(v)) > MaxCoordinate)
             return false;
     int vertical = in.readByte();
     if (vertical < 0)

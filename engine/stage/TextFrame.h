@@ -31,9 +31,10 @@ public:
     static constexpr std::uint32_t SetRectHeight = 0x20;
     static constexpr std::uint32_t SetBackground = 0x40;
     static constexpr std::uint32_t SetAll = 0x7F;
-    // A record placing the frame or its text further out than this is not
-    // one the frame wrote; it keeps every sum of them inside an int.
-    static constexpr int MaxRecordCoordinate = 1 << 20;
+    // Positions and extents of the frame and its text stay within this,
+    // far beyond any screen, so that every sum of them fits an int; a record
+    // beyond it was not written by a frame.
+    static constexpr int MaxCoordinate = 1 << 20;
 
     // Neither is owned; the history may be null. Starts visible, reset.
     TextFrame(const XekReader* reader, TextHistoryBuffer* history,
@@ -43,6 +44,7 @@ public:
     // Moves the frame, sets the layout rectangle and the frame image (a
     // resource index, -1 for none) as far as the mask selects them. A new
     // rectangle or image lays the frame out again, which clears the page.
+    // Values beyond MaxCoordinate are held at it.
     void setFrame(int x, int y, int rectX, int rectY, int rectWidth, int rectHeight, int backgroundResource,
                   std::uint32_t mask);
     // The indent for the rest of the page; the next page clear restores the

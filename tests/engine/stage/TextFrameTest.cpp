@@ -114,6 +114,8 @@ TEST(TextFrame, SetFrameAppliesWhatTheMaskSelectsAndLaysOutOnlyOnChange)
         bool laidOut;
         bool withBackground = false;
     };
+    const int sound = pictures.soundIndex;
+    const int far = TextFrame::MaxCoordinate, big = INT32_MAX;
     const Case cases[] = {
         {"nothing selected", 9, 9, 9, 9, 9, 9, 0, 0, 0, 0, {0, 0, 512, 100}, false},
         {"a move keeps the page", 30, 40, 9, 9, 9, 9, 0, 0x03, 30, 40, {0, 0, 512, 100}, false},
@@ -122,19 +124,8 @@ TEST(TextFrame, SetFrameAppliesWhatTheMaskSelectsAndLaysOutOnlyOnChange)
         {"x and width of the rectangle", 0, 0, 5, 9, 200, 9, 0, 0x14, 0, 0, {5, 0, 200, 100}, true},
         {"a frame image", 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, {0, 0, 512, 100}, true, true},
         {"no frame image, as before", 0, 0, 0, 0, 0, 0, -1, 0x40, 0, 0, {0, 0, 512, 100}, false},
-        {"an index without picture",
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         pictures.soundIndex,
-         0x40,
-         0,
-         0,
-         {0, 0, 512, 100},
-         true},
+        {"an index without picture", 0, 0, 0, 0, 0, 0, sound, 0x40, 0, 0, {0, 0, 512, 100}, true},
+        {"far-off values are held", big, 0, -big, 0, 0, 0, 0, 0x05, far, 0, {-far, 0, 512, 100}, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
