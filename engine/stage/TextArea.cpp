@@ -18,9 +18,11 @@ namespace {
 // "ＭＳ Ｐゴシック"
 constexpr const char* defaultFace = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
 
-zolib2::CharacterGenerator2::LogFont defaultFont(int height, bool vertical)
+} // namespace
+
+TextArea::LogFont TextArea::defaultFont(int height)
 {
-    zolib2::CharacterGenerator2::LogFont font;
+    LogFont font;
     font.height = height;
     font.width = 0;
     font.weight = 400;
@@ -29,16 +31,14 @@ zolib2::CharacterGenerator2::LogFont defaultFont(int height, bool vertical)
     font.setFace(defaultFace);
     font.edgeMode = 0;
     font.scale = 256;
-    font.vertical = vertical ? 1 : 0;
+    font.vertical = 0;
     return font;
 }
-
-} // namespace
 
 TextArea::TextArea(std::unique_ptr<GlyphGenerator> generator)
     : generator_(generator ? std::move(generator) : std::make_unique<FontGlyphGenerator>())
 {
-    auto base = std::make_shared<const LogFont>(defaultFont(20, vertical_));
+    auto base = std::make_shared<const LogFont>(defaultFont(20));
     LogFont ruby = *base;
     ruby.height = base->height / 2;
     style_ = {base, 0xFFFFFF, 0};
@@ -80,8 +80,10 @@ void TextArea::relayout()
     if (!canvas_ || canvasRect_ != bounds) {
         canvasRect_ = bounds;
         // A rectangle of negative size makes no canvas: the text is laid out
-        // and drawn nowhere.
-        canvas_ = zolib2::ImageBARGB::create(bounds.width, bounds.height);
+        // and drawn nowhere. So does one larger than any screen, which only
+        // a broken script or save asks for.
+        bool fits = bounds.width <= MaxCanvasExtent && bounds.height <= MaxCanvasExtent;
+        canvas_ = fits ? zolib2::ImageBARGB::create(bounds.width, bounds.height) : nullptr;
         if (canvas_) {
             canvas_->originX = -bounds.x;
             canvas_->originY = -bounds.y;

@@ -34,9 +34,13 @@ public:
 
     // Region ids wrap back to 1 when they reach this.
     static constexpr int RegionIdLimit = 0x10000;
+    // The longest side of a canvas.
+    static constexpr int MaxCanvasExtent = 4096;
 
     // Renders with the system fonts unless given another generator.
     explicit TextArea(std::unique_ptr<GlyphGenerator> generator = nullptr);
+    // The message font: the proportional gothic face at this height.
+    static LogFont defaultFont(int height);
     ~TextArea() override;
 
     void paint(zolib2::Image& target) override;
