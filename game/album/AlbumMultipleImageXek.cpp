@@ -29,10 +29,9 @@ std::shared_ptr<zolib2::Image> AlbumMultipleImageXek::getImage()
         std::shared_ptr<zolib2::Image> layer = qor::getImageResource(reader_, entries_[i].resource);
         if (!layer)
             continue;
-        // The whole layer, hotspot on the hotspot, clipped: a layer larger
-        // than the base or off to one side stays inside the copy.
-        composed->draw(*layer, -layer->originX, -layer->originY, -layer->originX, -layer->originY,
-                       layer->width, layer->height);
+        // The whole layer, its hotspot on the copy's; blitAll clips, so a
+        // layer larger than the base or off to one side stays inside it.
+        composed->blitAll(*layer, 0, 0);
     }
     return composed;
 }
