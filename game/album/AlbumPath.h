@@ -1,0 +1,31 @@
+// Album paths: segments separated by '/', beginning with '/'. A trailing
+// '/' names the directory itself ("/chapter1/"), "/" the root.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace velto::album {
+
+class AlbumDirectory;
+class AlbumElement;
+
+struct SplitPath {
+    std::string directory;
+    std::string name;
+};
+
+// At the last '/': "/a/b" gives "/a" and "b", "/a" gives "/" and "a", "/a/"
+// gives "/a/" and "", a path without '/' gives "" and the whole path.
+SplitPath splitPath(const std::string& path);
+
+// Every segment must name a directory; null for a path that does not begin
+// with '/' or does not resolve.
+std::shared_ptr<AlbumDirectory> findDirectory(const std::shared_ptr<AlbumDirectory>& root,
+                                              const std::string& path);
+
+// The child named by the path's last segment, of either kind.
+std::shared_ptr<AlbumElement> findElement(const std::shared_ptr<AlbumDirectory>& root,
+                                          const std::string& path);
+
+} // namespace velto::album
