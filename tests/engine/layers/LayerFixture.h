@@ -133,6 +133,7 @@ inline ScenarioBuilder scenario()
     s.intVariable("b");
     s.intVariable("c");
     s.boolVariable("found");
+    s.boolVariable("other");
     return s;
 }
 
