@@ -13,6 +13,8 @@
 #include "tools/assembler/ScenarioBuilder.h"
 #include "tools/demo/DemoPictures.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -209,18 +211,6 @@ void oneSpriteMoves(benchmark::State& state)
     }
     state.counters["dirty_pixels"] = benchmark::Counter(double(pixels) / double(state.iterations()));
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -151,10 +151,7 @@ std::unique_ptr<ManagedLayer> ColorLayerType::create()
 
 std::unique_ptr<ManagedLayer> ColorLayerType::restore(zolib2::InputStream& in)
 {
-    auto layer = std::make_unique<ColorLayer>();
-    if (!layer->restore(in))
-        return nullptr;
-    return layer;
+    return restoreLayer<ColorLayer>(in);
 }
 
 } // namespace qor

@@ -110,10 +110,7 @@ std::unique_ptr<ManagedLayer> ImageLayerType::create()
 
 std::unique_ptr<ManagedLayer> ImageLayerType::restore(zolib2::InputStream& in)
 {
-    auto layer = std::make_unique<ImageLayer>(reader_);
-    if (!layer->restore(in))
-        return nullptr;
-    return layer;
+    return restoreLayer<ImageLayer>(in, reader_);
 }
 
 } // namespace qor

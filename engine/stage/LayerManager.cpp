@@ -16,11 +16,6 @@ namespace {
 constexpr std::uint32_t Tag = zolib2::fourcc("LayM");
 constexpr std::uint32_t Version = 0;
 
-bool readU32(zolib2::InputStream& in, std::uint32_t& value)
-{
-    return zolib2::readInt32(in, &value);
-}
-
 } // namespace
 
 LayerManager::LayerManager() = default;
@@ -251,14 +246,15 @@ void LayerManager::save(zolib2::OutputStream& out)
 bool LayerManager::load(zolib2::InputStream& in)
 {
     std::uint32_t tag = 0, version = 0, count = 0;
-    if (!readU32(in, tag) || tag != Tag || !readU32(in, version) || version != Version || !readU32(in, count))
+    if (!zolib2::readInt32(in, &tag) || tag != Tag || !zolib2::readInt32(in, &version) ||
+        version != Version || !zolib2::readInt32(in, &count))
         return false;
     std::vector<std::pair<zolib2::Component*, int>> parents;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t id = 0, hasParent = 0, parentId = 0;
         std::string typeName;
-        if (!readU32(in, id) || !zolib2::readString(in, &typeName, zolib2::MaxSavedStringLength) ||
-            !readU32(in, hasParent) || !readU32(in, parentId))
+        if (!zolib2::readInt32(in, &id) || !zolib2::readString(in, &typeName, zolib2::MaxSavedStringLength) ||
+            !zolib2::readInt32(in, &hasParent) || !zolib2::readInt32(in, &parentId))
             return false;
         auto type = types_.find(typeName);
         if (type == types_.end())

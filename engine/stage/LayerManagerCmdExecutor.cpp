@@ -6,10 +6,41 @@
 #include "engine/stage/LayerManager.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace qor {
+namespace {
+
+// The parameters of 258 and 259: the layer id (0), one more value (1: the
+// parent, or the flag variable), and attribute numbers (2) paired by
+// position with values or variables (3).
+struct PairedParameters {
+    int layerId = 0, extra = 0;
+    bool hasLayerId = false, hasExtra = false;
+    std::vector<int> first, second;
+
+    void read(CodeReader& reader)
+    {
+        for (int id = reader.readParamId(); id != -1; id = reader.readParamId()) {
+            if (id == 0) {
+                layerId = reader.readInt();
+                hasLayerId = true;
+            } else if (id == 1) {
+                extra = reader.readInt();
+                hasExtra = true;
+            } else if (id == 2) {
+                first.push_back(reader.readInt());
+            } else if (id == 3) {
+                second.push_back(reader.readInt());
+            } else {
+                reader.skipParamValue();
+            }
+        }
+    }
+    std::size_t pairs() const { return std::min(first.size(), second.size()); }
+};
+
+} // namespace
 
 const LayerManagerCmdExecutor::Command LayerManagerCmdExecutor::commandTable[] = {
     {256, false, &LayerManagerCmdExecutor::createLayerCommand},
@@ -76,36 +107,16 @@ void LayerManagerCmdExecutor::removeLayersCommand()
 
 void LayerManagerCmdExecutor::setAttributesCommand()
 {
-    std::optional<int> layerId, parentId;
-    std::vector<int> numbers, values;
-    for (int id = reader_->readParamId(); id != -1; id = reader_->readParamId()) {
-        switch (id) {
-        case 0:
-            layerId = reader_->readInt();
-            break;
-        case 1:
-            parentId = reader_->readInt();
-            break;
-        case 2:
-            numbers.push_back(reader_->readInt());
-            break;
-        case 3:
-            values.push_back(reader_->readInt());
-            break;
-        default:
-            reader_->skipParamValue();
-            break;
-        }
-    }
-    std::shared_ptr<ManagedLayer> layer = layerId ? layers_->getLayer(*layerId) : nullptr;
+    PairedParameters p;
+    p.read(*reader_);
+    std::shared_ptr<ManagedLayer> layer = p.hasLayerId ? layers_->getLayer(p.layerId) : nullptr;
     if (layer) {
-        if (parentId)
-            layers_->attachToLayer(layer->getComponent(), *parentId);
+        if (p.hasExtra)
+            layers_->attachToLayer(layer->getComponent(), p.extra);
         zolib2::AnimationTargetElement* target = layer->getAnimationTarget();
-        const std::size_t pairs = std::min(numbers.size(), values.size());
-        if (target && pairs > 0) {
-            for (std::size_t i = 0; i < pairs; ++i)
-                target->setValue(numbers[i], values[i]);
+        if (target && p.pairs() > 0) {
+            for (std::size_t i = 0; i < p.pairs(); ++i)
+                target->setValue(p.first[i], p.second[i]);
             target->commitValues();
         }
     }
@@ -114,37 +125,18 @@ void LayerManagerCmdExecutor::setAttributesCommand()
 
 void LayerManagerCmdExecutor::getAttributesCommand()
 {
-    std::optional<int> layerId, existsVariable;
-    std::vector<int> numbers, variables;
-    for (int id = reader_->readParamId(); id != -1; id = reader_->readParamId()) {
-        switch (id) {
-        case 0:
-            layerId = reader_->readInt();
-            break;
-        case 1:
-            existsVariable = reader_->readInt() & 0xFF;
-            break;
-        case 2:
-            numbers.push_back(reader_->readInt());
-            break;
-        case 3:
-            variables.push_back(reader_->readInt());
-            break;
-        default:
-            reader_->skipParamValue();
-            break;
-        }
-    }
-    if (existsVariable)
-        variables_->setBool(*existsVariable, false);
-    std::shared_ptr<ManagedLayer> layer = layerId ? layers_->getLayer(*layerId) : nullptr;
+    PairedParameters p;
+    p.read(*reader_);
+    const int existsVariable = p.extra & 0xFF;
+    if (p.hasExtra)
+        variables_->setBool(existsVariable, false);
+    std::shared_ptr<ManagedLayer> layer = p.hasLayerId ? layers_->getLayer(p.layerId) : nullptr;
     if (layer) {
         zolib2::AnimationTargetElement* target = layer->getAnimationTarget();
-        const std::size_t pairs = std::min(numbers.size(), variables.size());
-        for (std::size_t i = 0; i < pairs; ++i)
-            variables_->setInt(variables[i], target ? target->getValue(numbers[i]) : 0);
-        if (existsVariable)
-            variables_->setBool(*existsVariable, true);
+        for (std::size_t i = 0; i < p.pairs(); ++i)
+            variables_->setInt(p.second[i], target ? target->getValue(p.first[i]) : 0);
+        if (p.hasExtra)
+            variables_->setBool(existsVariable, true);
     }
     finishCommand(true);
 }

@@ -5,6 +5,7 @@
 #include "engine/stage/ManagedLayer.h"
 
 #include <memory>
+#include <utility>
 
 namespace zolib2 {
 class InputStream;
@@ -20,5 +21,16 @@ public:
     virtual std::unique_ptr<ManagedLayer> restore(zolib2::InputStream& in) = 0;
     virtual const char* typeName() const = 0;
 };
+
+// The restore of a kind whose layer reads its own chunk; the half-made layer
+// goes when the chunk is bad.
+template <class Layer, class... Args>
+std::unique_ptr<ManagedLayer> restoreLayer(zolib2::InputStream& in, Args&&... args)
+{
+    auto layer = std::make_unique<Layer>(std::forward<Args>(args)...);
+    if (!layer->restore(in))
+        return nullptr;
+    return layer;
+}
 
 } // namespace qor

@@ -14,20 +14,6 @@ namespace {
 constexpr std::uint32_t Tag = zolib2::fourcc("TxLy");
 constexpr std::uint32_t Version = 0;
 
-bool readU32(zolib2::InputStream& in, std::uint32_t& value)
-{
-    return zolib2::readInt32(in, &value);
-}
-
-bool readI32(zolib2::InputStream& in, int& value)
-{
-    std::uint32_t raw = 0;
-    if (!zolib2::readInt32(in, &raw))
-        return false;
-    value = static_cast<int>(raw);
-    return true;
-}
-
 int boundedLayoutSize(int size)
 {
     return std::clamp(size, 0, TextLayer::MaxLayoutSize);
@@ -145,7 +131,7 @@ void TextLayer::save(zolib2::OutputStream& out)
 bool TextLayer::restore(zolib2::InputStream& in)
 {
     std::uint32_t tag = 0, version = 0;
-    if (!readU32(in, tag) || tag != Tag || !readU32(in, version) || version != Version)
+    if (!zolib2::readInt32(in, &tag) || tag != Tag || !zolib2::readInt32(in, &version) || version != Version)
         return false;
     std::string text;
     int width = 0, height = 0;
@@ -153,10 +139,12 @@ bool TextLayer::restore(zolib2::InputStream& in)
     std::uint32_t faceColor = 0, edgeColor = 0, singleLine = 0;
     int horizontalAlign = 0, verticalAlign = 0, lineSpacing = 0, charSpacing = 0;
     int values[AttributeCount] = {};
-    if (!zolib2::readString(in, &text, zolib2::MaxSavedStringLength) || !readI32(in, width) ||
-        !readI32(in, height) || in.read(font, sizeof font) != sizeof font || !readU32(in, faceColor) ||
-        !readU32(in, edgeColor) || !readU32(in, singleLine) || !readI32(in, horizontalAlign) ||
-        !readI32(in, verticalAlign) || !readI32(in, lineSpacing) || !readI32(in, charSpacing) ||
+    if (!zolib2::readString(in, &text, zolib2::MaxSavedStringLength) || !zolib2::readInt32(in, &width) ||
+        !zolib2::readInt32(in, &height) || in.read(font, sizeof font) != sizeof font ||
+        !zolib2::readInt32(in, &faceColor) || !zolib2::readInt32(in, &edgeColor) ||
+        !zolib2::readInt32(in, &singleLine) || !zolib2::readInt32(in, &horizontalAlign) ||
+        !zolib2::readInt32(in, &verticalAlign) || !zolib2::readInt32(in, &lineSpacing) ||
+        !zolib2::readInt32(in, &charSpacing) ||
         !readLayerResource(in, reader_, &values[LayerAttribute::Image]) ||
         !readAttributes(in, values, LayerAttribute::X, LayerAttribute::PivotY))
         return false;
@@ -188,10 +176,7 @@ std::unique_ptr<ManagedLayer> TextLayerType::create()
 
 std::unique_ptr<ManagedLayer> TextLayerType::restore(zolib2::InputStream& in)
 {
-    auto layer = std::make_unique<TextLayer>(reader_);
-    if (!layer->restore(in))
-        return nullptr;
-    return layer;
+    return restoreLayer<TextLayer>(in, reader_);
 }
 
 } // namespace qor
