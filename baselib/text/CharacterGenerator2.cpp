@@ -133,7 +133,8 @@ std::size_t wholeCharactersThatFit(std::string_view name)
 void CharacterGenerator2::LogFont::setFace(std::string_view name)
 {
     std::memset(faceName, 0, faceNameSize);
-    std::memcpy(faceName, name.data(), wholeCharactersThatFit(name));
+    if (const std::size_t kept = wholeCharactersThatFit(name))
+        std::memcpy(faceName, name.data(), kept);
 }
 
 void CharacterGenerator2::LogFont::terminateFace()

@@ -266,6 +266,37 @@ TEST(TextLayer, ScaleAndAlphaCommitAloneOrTogether)
     EXPECT_EQ(layer.getTextImage().getAlpha(), 80);
 }
 
+TEST(LayerGeometry, ExtremeValuesFromScriptsStayInsideTheTreesRange)
+{
+    // Under the sanitizers any overflow in the tree's or the painters'
+    // arithmetic would stop the test.
+    LayerRig rig;
+    auto text = rig.layers.createLayer("TextLayer", 1, -3, false, true);
+    dynamic_cast<qor::TextLayer*>(text.get())->getTextImage().setText("AB");
+    dynamic_cast<qor::TextLayer*>(text.get())->setLayoutSize(40, 20);
+    auto image = rig.layers.createLayer("ImageLayer", 2, -3, false, true);
+    auto color = rig.layers.createLayer("ColorLayer", 3, 2, false, true);
+    const std::pair<qor::ManagedLayer*, std::vector<std::pair<int, int>>> changes[] = {
+        {text.get(), {{Visible, 1}, {X, INT_MAX}, {ScaleX, INT_MAX}, {ScaleY, INT_MAX}, {PivotX, INT_MIN}}},
+        {image.get(),
+         {{Visible, 1}, {Image, Sprite}, {Y, INT_MIN}, {ScaleX, INT_MAX}, {PivotY, INT_MAX}, {Angle, 10}}},
+        {color.get(), {{Visible, 1}, {X, INT_MIN}, {Width, INT_MAX}, {ScaleX, INT_MAX}, {PivotX, INT_MAX}}},
+    };
+    for (const auto& [layer, values] : changes) {
+        for (auto [n, v] : values)
+            layer->getAnimationTarget()->setValue(n, v);
+        layer->getAnimationTarget()->commitValues();
+        const Rect& b = layer->getComponent()->getBounds();
+        for (std::int64_t v :
+             {std::int64_t{b.x}, std::int64_t{b.y}, std::int64_t{b.width}, std::int64_t{b.height},
+              std::int64_t{layer->getComponent()->getX()}, std::int64_t{layer->getComponent()->getY()}})
+            EXPECT_LE(v < 0 ? -v : v, MaxCoordinate) << layer->typeName();
+    }
+    rig.root.repaintDirty();
+    rig.root.screen->resetClip();
+    rig.root.paintTo(*rig.root.screen);
+}
+
 // Each kind's chunk, made by its type and read back by it.
 struct Kind {
     const char* name;
