@@ -20,15 +20,10 @@ constexpr std::uint32_t Version = 0;
 
 LayerManager::LayerManager() = default;
 
-LayerManager::~LayerManager()
-{
-    // Children first would leave nothing to detach; any order is safe, as a
-    // component's destructor takes it out of the tree and frees its children.
-    idByTarget_.clear();
-    idByComponent_.clear();
-    idByLayer_.clear();
-    layers_.clear();
-}
+// Releases every layer without telling the listeners: they go with the
+// engine. A component's destructor takes it out of the tree and frees its
+// children, so the order does not matter.
+LayerManager::~LayerManager() = default;
 
 void LayerManager::addLayerType(std::shared_ptr<ManagedLayerType> type)
 {
