@@ -6,6 +6,8 @@
 #include "baselib/ui/Component.h"
 #include "engine/stage/ImageEffector.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -168,18 +170,6 @@ const int codes[] = {1,   2,   3,   4,   5,   6,   8,   9,   10,  11,  12,  13, 
                      16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,  29,
                      30,  31,  32,  33,  34,  35,  36,  108, 110, 111, 112, 113, 114, 115,
                      116, 117, 118, 119, 120, 121, 122, 200, 201, 202, 203, 300};
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -23,25 +23,32 @@ inline void blendPixel(std::uint8_t* d, const std::uint8_t* s, int a)
 }
 
 #if defined(__SSE2__)
-// Four 3-byte pixels as four 32-bit lanes (top byte 0), and back.
+// Four 3-byte pixels as four 32-bit lanes (top byte 0), and back, in registers: a store through memory
+// and scalar reloads stall on store forwarding.
 inline __m128i load4x24(const std::uint8_t* p)
 {
-    std::uint64_t q;
     std::uint32_t r;
-    std::memcpy(&q, p, 8);
     std::memcpy(&r, p + 8, 4);
-    return _mm_set_epi32(int(r >> 8), int((q >> 48) | ((r & 0xFF) << 16)), int((q >> 24) & 0xFFFFFF),
-                         int(q & 0xFFFFFF));
+    const __m128i v =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_cvtsi32_si128(int(r)));
+    const __m128i low3 = _mm_set_epi32(0, 0, 0, 0xFFFFFF);
+    // Lane k takes bytes 3k..3k+2.
+    return _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(v, low3), _mm_slli_si128(_mm_and_si128(v, _mm_slli_si128(low3, 3)), 1)),
+        _mm_or_si128(_mm_slli_si128(_mm_and_si128(v, _mm_slli_si128(low3, 6)), 2),
+                     _mm_slli_si128(_mm_and_si128(v, _mm_slli_si128(low3, 9)), 3)));
 }
 
 inline void store4x24(std::uint8_t* p, __m128i v)
 {
-    alignas(16) std::uint32_t lane[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lane), v);
-    std::uint64_t q = (std::uint64_t(lane[0]) & 0xFFFFFF) | ((std::uint64_t(lane[1]) & 0xFFFFFF) << 24) |
-                      (std::uint64_t(lane[2]) << 48);
-    std::uint32_t r = ((lane[2] >> 16) & 0xFF) | (lane[3] << 8);
-    std::memcpy(p, &q, 8);
+    const __m128i low3 = _mm_set_epi32(0, 0, 0, 0xFFFFFF);
+    // Lane k's low three bytes go to bytes 3k..3k+2.
+    const __m128i packed = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(v, low3), _mm_srli_si128(_mm_and_si128(v, _mm_slli_si128(low3, 4)), 1)),
+        _mm_or_si128(_mm_srli_si128(_mm_and_si128(v, _mm_slli_si128(low3, 8)), 2),
+                     _mm_srli_si128(_mm_and_si128(v, _mm_slli_si128(low3, 12)), 3)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
+    const std::uint32_t r = std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)));
     std::memcpy(p + 8, &r, 4);
 }
 
@@ -180,6 +187,27 @@ void argbOntoRgbOpacity(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* s
                 blendPixel(d, s, (a * opacity) >> 8);
         }
     }
+}
+
+void argbBlendRow(std::uint8_t* dst, const std::uint8_t* src, int count, int opacity)
+{
+    const bool plain = opacity >= 255;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i op = _mm_set1_epi16(short(opacity));
+    for (; x + 4 <= count; x += 4, dst += 12, src += 16) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        __m128i weight = sv;
+        if (!plain) {
+            // (a * opacity) >> 8 back in the alpha byte of each lane.
+            weight = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), op), 8);
+            weight = _mm_slli_epi32(weight, 24);
+        }
+        store4x24(dst, blend4(load4x24(dst), sv, weight));
+    }
+#endif
+    for (; x < count; ++x, dst += 3, src += 4)
+        blendPixel(dst, src, plain ? src[3] : (src[3] * opacity) >> 8);
 }
 
 void rgbOntoRgbOpacity(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int bytes,

@@ -28,6 +28,9 @@ void argbOntoRgb(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pit
 // ARGB onto RGB by weight (a * opacity) >> 8, a = 0 leaves.
 void argbOntoRgbOpacity(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int w,
                         int h, int opacity);
+// One row of ARGB pixels onto RGB, each blended by weight a (opacity 255 or more) or (a * opacity) >> 8,
+// without the copy and skip cases: the translucent runs of sprites.
+void argbBlendRow(std::uint8_t* dst, const std::uint8_t* src, int count, int opacity);
 // RGB onto RGB by weight opacity: a byte stream, `bytes` per row.
 void rgbOntoRgbOpacity(std::uint8_t* dst, Pitch dstPitch, const std::uint8_t* src, Pitch srcPitch, int bytes,
                        int h, int opacity);

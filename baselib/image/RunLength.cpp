@@ -123,23 +123,13 @@ void drawArgb(const std::uint8_t* data, std::uint8_t* dst, kernels::Pitch dstPit
                 continue;
             std::uint8_t* d = dst + 3 * (lo - sx);
             const std::uint8_t* s = run + step * (lo - start);
-            if (step == 4) {
+            if (step == 4)
                 // Translucent pixels: never 0 or 255, so no copy case.
-                for (int i = lo; i < hi; ++i, d += 3, s += 4) {
-                    int a = plain ? s[3] : (s[3] * opacity) >> 8;
-                    d[0] = kernels::blend(d[0], s[0], a);
-                    d[1] = kernels::blend(d[1], s[1], a);
-                    d[2] = kernels::blend(d[2], s[2], a);
-                }
-            } else if (plain) {
+                kernels::argbBlendRow(d, s, hi - lo, opacity);
+            else if (plain)
                 std::memcpy(d, s, std::size_t(hi - lo) * 3);
-            } else {
-                for (int i = lo; i < hi; ++i, d += 3, s += 3) {
-                    d[0] = kernels::blend(d[0], s[0], opacity);
-                    d[1] = kernels::blend(d[1], s[1], opacity);
-                    d[2] = kernels::blend(d[2], s[2], opacity);
-                }
-            }
+            else
+                kernels::rgbOntoRgbOpacity(d, 0, s, 0, (hi - lo) * 3, 1, opacity);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace zolib2 {
 
@@ -112,11 +113,38 @@ std::string_view CharacterGenerator2::LogFont::face() const
     return {faceName, end ? static_cast<size_t>(static_cast<const char*>(end) - faceName) : faceNameSize};
 }
 
+namespace {
+
+// The bytes of the whole characters of `name` that fit before the terminator.
+std::size_t wholeCharactersThatFit(std::string_view name)
+{
+    std::size_t kept = 0;
+    while (kept < name.size()) {
+        const std::size_t length =
+            platform::isShiftJisLeadByte(static_cast<std::uint8_t>(name[kept])) ? 2 : 1;
+        if (kept + length > name.size() || kept + length > CharacterGenerator2::LogFont::faceNameSize - 1)
+            break;
+        kept += length;
+    }
+    return kept;
+}
+
+} // namespace
+
 void CharacterGenerator2::LogFont::setFace(std::string_view name)
 {
     std::memset(faceName, 0, faceNameSize);
-    if (!name.empty())
-        std::memcpy(faceName, name.data(), std::min(name.size(), faceNameSize - 1));
+    if (const std::size_t kept = wholeCharactersThatFit(name))
+        std::memcpy(faceName, name.data(), kept);
+}
+
+void CharacterGenerator2::LogFont::terminateFace()
+{
+    const std::string_view name = face();
+    if (name.size() < faceNameSize && wholeCharactersThatFit(name) == name.size())
+        return;
+    const std::string copy(name);
+    setFace(copy);
 }
 
 CharacterGenerator2::CharacterGenerator2(int width, int height, int k) : k(k), width(width), height(height)

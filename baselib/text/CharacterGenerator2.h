@@ -51,8 +51,12 @@ public:
         // Up to the first zero, at most the whole field (a record read from
         // a save need not hold a terminator).
         std::string_view face() const;
-        // Stores the name cut to 31 bytes and zero-fills the rest.
+        // Stores the name cut to the whole characters that fit in 31 bytes
+        // and zero-fills the rest.
         void setFace(std::string_view name);
+        // For a record read from a save: a name that fills the field or ends
+        // in half a character is cut as setFace cuts it; others stay as read.
+        void terminateFace();
     };
 
     struct GlyphAdvance {

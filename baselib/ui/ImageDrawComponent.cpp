@@ -104,10 +104,10 @@ void ImageDrawComponent::updateBounds()
     }
     const std::int64_t w = image_->width, h = image_->height;
     const std::int64_t ox = image_->originX, oy = image_->originY;
-    drawRect_.x = static_cast<std::int32_t>(pivotX_ - ((ox + pivotX_) * scaleX_) / ScaleOne);
-    drawRect_.y = static_cast<std::int32_t>(pivotY_ - ((oy + pivotY_) * scaleY_) / ScaleOne);
-    drawRect_.width = static_cast<std::int32_t>((w * scaleX_) / ScaleOne);
-    drawRect_.height = static_cast<std::int32_t>((h * scaleY_) / ScaleOne);
+    drawRect_.x = clampCoordinate(pivotX_ - ((ox + pivotX_) * scaleX_) / ScaleOne);
+    drawRect_.y = clampCoordinate(pivotY_ - ((oy + pivotY_) * scaleY_) / ScaleOne);
+    drawRect_.width = clampCoordinate((w * scaleX_) / ScaleOne);
+    drawRect_.height = clampCoordinate((h * scaleY_) / ScaleOne);
     if (angle_ == 0) {
         setBoundsRectLater(drawRect_);
         return;
@@ -130,9 +130,9 @@ void ImageDrawComponent::updateBounds()
     // From the rounded-down left edge to the rounded-down right edge, both
     // included: never narrower than the box the rotated drawing fills.
     const std::int64_t boundsLeft = (minX >> 13) + pivotX_, boundsTop = (minY >> 13) + pivotY_;
-    setBoundsLater(static_cast<std::int32_t>(boundsLeft), static_cast<std::int32_t>(boundsTop),
-                   static_cast<std::int32_t>((maxX >> 13) - (minX >> 13) + 1),
-                   static_cast<std::int32_t>((maxY >> 13) - (minY >> 13) + 1));
+    setBoundsLater(clampCoordinate(boundsLeft), clampCoordinate(boundsTop),
+                   clampCoordinate((maxX >> 13) - (minX >> 13) + 1),
+                   clampCoordinate((maxY >> 13) - (minY >> 13) + 1));
 }
 
 bool ImageDrawComponent::commitPendingChanges()

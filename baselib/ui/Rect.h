@@ -67,6 +67,16 @@ struct WideRect {
     Rect narrow() const;
 };
 
+// Far beyond any screen, yet small enough that the sums of locations and
+// bounds along a deep tree stay inside 32 bits. Geometry computed from
+// outside values (scales, pivots, sizes) is clamped to it.
+constexpr std::int32_t MaxCoordinate = 1 << 24;
+
+inline std::int32_t clampCoordinate(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -MaxCoordinate, MaxCoordinate));
+}
+
 struct Rect {
     std::int32_t x = 0;
     std::int32_t y = 0;

@@ -192,13 +192,13 @@ void TextImageComponentImpl::updateOwnerBounds()
         owner_->setBoundsRect(Rect{});
         return;
     }
-    auto scaled = [](std::int64_t length, std::int32_t scale) {
-        return static_cast<std::int32_t>(length * scale / ScaleOne);
-    };
+    // Scales and centres come from scenarios: computed wide, then clamped.
+    auto scaled = [](std::int64_t length, std::int32_t scale) { return length * scale / ScaleOne; };
     const Rect& r = canvasRect_;
-    owner_->setBoundsRect(Rect{scaleCenterX_ - scaled(std::int64_t{scaleCenterX_} - r.x, scaleX_),
-                               scaleCenterY_ - scaled(std::int64_t{scaleCenterY_} - r.y, scaleY_),
-                               scaled(r.width, scaleX_), scaled(r.height, scaleY_)});
+    const std::int64_t cx = scaleCenterX_, cy = scaleCenterY_;
+    owner_->setBoundsRect(
+        Rect{clampCoordinate(cx - scaled(cx - r.x, scaleX_)), clampCoordinate(cy - scaled(cy - r.y, scaleY_)),
+             clampCoordinate(scaled(r.width, scaleX_)), clampCoordinate(scaled(r.height, scaleY_))});
 }
 
 void TextImageComponentImpl::renderText()

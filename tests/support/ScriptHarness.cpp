@@ -10,7 +10,14 @@ namespace velto::test {
 ScriptHarness::ScriptHarness(const tools::ScenarioBuilder& scenario) : ScriptHarness(scenario, Options{}) {}
 
 ScriptHarness::ScriptHarness(const tools::ScenarioBuilder& scenario, Options options)
-    : labels_(tools::ScenarioBuilder(scenario).code().labels()), scenario_(scenario),
+    : ScriptHarness(scenario, options, std::string())
+{
+}
+
+ScriptHarness::ScriptHarness(const tools::ScenarioBuilder& scenario, Options options,
+                             const std::string& folder)
+    : labels_(tools::ScenarioBuilder(scenario).code().labels()),
+      scenario_(folder.empty() ? tools::LoadedScenario(scenario) : tools::LoadedScenario(scenario, folder)),
       recorder_({PrintCommand})
 {
     // Every clock read moves on by 1 ms, so a step that schedules the next

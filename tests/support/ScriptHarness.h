@@ -37,6 +37,9 @@ public:
 
     explicit ScriptHarness(const tools::ScenarioBuilder& scenario);
     ScriptHarness(const tools::ScenarioBuilder& scenario, Options options);
+    // The scenario written into `folder` (empty: a temporary file), so that
+    // the archives its resources name are found beside it.
+    ScriptHarness(const tools::ScenarioBuilder& scenario, Options options, const std::string& folder);
     ~ScriptHarness() override;
 
     // Starts the decoder at offset 0 when it is stopped, then pumps until

@@ -84,7 +84,7 @@ long long number(const std::string& w, long long lo = INT32_MIN, long long hi = 
     return v;
 }
 
-Expr token(const std::string& w)
+Expr token(const std::string& w, const ScenarioBuilder& b)
 {
     if (quoted(w))
         return Expr::string(unquote(w));
@@ -94,6 +94,13 @@ Expr token(const std::string& w)
     if (colon != std::string::npos && colon > 0 && !std::isdigit(static_cast<unsigned char>(w[0])) &&
         w[0] != '-') {
         std::string kind = w.substr(0, colon);
+        if (kind == "r") {
+            // A resource by name, so that the indices follow the table.
+            int index = b.findResource(w.substr(colon + 1));
+            if (index < 0)
+                throw SyntaxError("no resource " + w.substr(colon + 1) + " declared before");
+            return Expr::integer(index);
+        }
         auto n = static_cast<std::uint32_t>(number(w.substr(colon + 1), 0));
         if (kind == "i")
             return Expr::intVariable(n);
@@ -187,7 +194,7 @@ void statement(const std::vector<std::string>& w, ScenarioBuilder& b)
                 throw SyntaxError("parameters are written ID=[EXPR]");
             Expr value;
             while (++i < w.size() && w[i] != "]")
-                value.then(token(w[i]));
+                value.then(token(w[i], b));
             if (i >= w.size())
                 throw SyntaxError("missing ]");
             ++i;

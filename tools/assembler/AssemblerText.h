@@ -14,7 +14,8 @@
 //
 // EXPR is postfix, tokens separated by spaces: integers (with :1, :2 or :4
 // to force the width), "strings", i:N b:N s:N (static variables),
-// li:N ls:N (frame slots), @label, and operators by name (+ == += x++ ...).
+// li:N ls:N (frame slots), @label, r:NAME (the index of a resource declared
+// above), and operators by name (+ == += x++ ...).
 // Quoted text is UTF-8 and is stored in code page 932; "#" starts a comment.
 #pragma once
 

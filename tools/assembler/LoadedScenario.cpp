@@ -20,4 +20,11 @@ LoadedScenario::LoadedScenario(const ScenarioBuilder& builder)
         throw std::runtime_error("cannot open the assembled scenario");
 }
 
+LoadedScenario::LoadedScenario(const ScenarioBuilder& builder, const std::string& folder)
+{
+    const std::string path = folder + "/scenario.xek5";
+    if (!writeBytes(path, builder.build()) || !reader_.open(path.c_str()))
+        throw std::runtime_error("cannot open the assembled scenario in " + folder);
+}
+
 } // namespace velto::tools

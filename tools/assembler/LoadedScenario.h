@@ -5,12 +5,17 @@
 #include "engine/script/XekReader.h"
 #include "tools/assembler/ScenarioBuilder.h"
 
+#include <string>
+
 namespace velto::tools {
 
 class LoadedScenario {
 public:
     // Throws std::runtime_error when the scenario cannot be written or opened.
     explicit LoadedScenario(const ScenarioBuilder& builder);
+    // Written into `folder` (which must exist) and kept there, so that the
+    // archives its resources name are found beside it.
+    LoadedScenario(const ScenarioBuilder& builder, const std::string& folder);
     LoadedScenario(const LoadedScenario&) = delete;
     LoadedScenario& operator=(const LoadedScenario&) = delete;
 

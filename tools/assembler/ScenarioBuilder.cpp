@@ -159,6 +159,14 @@ int ScenarioBuilder::resource(const std::string& name, const std::string& type, 
     return static_cast<int>(resources_.size()) - 1;
 }
 
+int ScenarioBuilder::findResource(const std::string& name) const
+{
+    for (std::size_t i = 0; i < resources_.size(); ++i)
+        if (resources_[i].name == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
 int ScenarioBuilder::archiveResource(const std::string& name, const std::string& type,
                                      const std::string& format, const std::string& archive,
                                      std::uint32_t entry)

@@ -85,6 +85,9 @@ public:
     int archiveResource(const std::string& name, const std::string& type, const std::string& format,
                         const std::string& archive, std::uint32_t entry);
 
+    // The index of the resource declared under `name`, -1 when there is none.
+    int findResource(const std::string& name) const;
+
     CodeBuilder& code() { return code_; }
 
     // The chunks in the order they are written; "ENDS" is not among them.

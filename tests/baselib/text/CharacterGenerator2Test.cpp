@@ -149,6 +149,50 @@ TEST(CharacterGenerator2Test, AFaceNameWithoutTerminatorIsBounded)
     EXPECT_GT(g.lineHeight, 0);
 }
 
+TEST(CharacterGenerator2Test, FaceNamesAreCutBetweenCharacters)
+{
+    // 15 two-byte characters and one ASCII letter before them: the 16th
+    // character would need bytes 31 and 32, past the terminator's place.
+    const std::string kana = "A" + [] {
+        std::string s;
+        for (int i = 0; i < 16; ++i)
+            s += "\x82\xa0";
+        return s;
+    }();
+    LogFont lf;
+    lf.setFace(kana);
+    EXPECT_EQ(lf.face(), kana.substr(0, 31));
+    lf.setFace(kana.substr(1));
+    EXPECT_EQ(lf.face(), kana.substr(1, 30)) << "the split character goes";
+    lf.setFace("AB\x82");
+    EXPECT_EQ(lf.face(), "AB") << "a lead byte without its trail";
+
+    struct Case {
+        const char* name;
+        std::string field; // 32 bytes
+        std::string face;  // after terminateFace
+        bool untouched;
+    };
+    const std::string tail(28, '\x11');
+    const Case cases[] = {
+        {"terminated, bytes after it kept", std::string("Ab\0c", 4) + tail, "Ab", true},
+        {"filling the field", std::string(32, 'Q'), std::string(31, 'Q'), false},
+        {"ending in a lead byte", std::string("AB\x82\0", 4) + tail, "AB", false},
+        {"a split character at the end", "X" + kana.substr(1, 30) + "\x82", "X" + kana.substr(1, 30), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.field.size(), 32u);
+        std::array<std::uint8_t, 80> record = logFont(gothic, 16).toBytes();
+        std::memcpy(record.data() + 36, c.field.data(), 32);
+        LogFont read = LogFont::fromBytes(record.data());
+        read.terminateFace();
+        EXPECT_EQ(read.face(), c.face);
+        EXPECT_EQ(read.toBytes() == record, c.untouched);
+        EXPECT_TRUE(std::memchr(read.faceName, 0, LogFont::faceNameSize));
+    }
+}
+
 TEST(CharacterGenerator2Test, FontSizeForRemovesTheEdgeAndSupersamples)
 {
     struct Case {

@@ -106,6 +106,23 @@ TEST(ImageDrawComponent, BoundsFollowTheImageScaleAndPivot)
     EXPECT_TRUE(empty.getBounds().isEmpty());
 }
 
+TEST(ImageDrawComponent, BoundsOfExtremeScalesAndPivotsStayInsideTheTreesRange)
+{
+    constexpr int big = std::numeric_limits<int>::max();
+    for (int angle : {0, 450}) {
+        ImageDrawComponent component;
+        component.setScaleXLater(big);
+        component.setScaleYLater(-big);
+        component.setPivotXLater(-big);
+        component.setAngleLater(angle);
+        component.setImageLater(argb(4096, 4096));
+        component.commitPendingChanges();
+        const Rect& b = component.getBounds();
+        for (std::int64_t v : {b.x, b.y, b.width, b.height})
+            EXPECT_LE(v < 0 ? -v : v, MaxCoordinate) << "angle " << angle;
+    }
+}
+
 TEST(ImageDrawComponent, HitsOnlyWhereTheAlphaReachesTheThreshold)
 {
     RecordingRoot root;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -386,6 +387,19 @@ TEST_F(TextImageTest, ScalingAboutACentreMovesAndShrinksTheBounds)
     text.setScaleAndAlpha(2048, 2048, 300);
     EXPECT_EQ(text.getBounds(), layout);
     EXPECT_EQ(text.getAlpha(), 255);
+}
+
+TEST_F(TextImageTest, ExtremeScalesAndCentresGiveClampedBounds)
+{
+    constexpr int big = std::numeric_limits<int>::max();
+    text.setScaleCenter(big, -big);
+    text.setScale(big, big);
+    const Rect& b = text.getBounds();
+    EXPECT_EQ(b.width, MaxCoordinate);
+    EXPECT_EQ(b.height, MaxCoordinate);
+    // The centre minus a huge scaled distance on each side.
+    EXPECT_EQ(b.x, -MaxCoordinate);
+    EXPECT_EQ(b.y, MaxCoordinate);
 }
 
 TEST_F(TextImageTest, AnEmptyAreaHasNoCanvasAndABrokenTextStops)

@@ -65,7 +65,7 @@ TEST(AssemblerText, BuildsTheSameFileAsTheApi)
         resource sky image file-iar bg.iar 3
         label start
         text "あ"
-        command 300 0=[i:0 5 +=] 1=[@later] 2=["x" "y" s+] 3=[7:4]
+        command 300 0=[i:0 5 +=] 1=[@later] 2=["x" "y" s+] 3=[7:4] 4=[r:sky]
         label later local
         end
     )";
@@ -87,7 +87,8 @@ TEST(AssemblerText, BuildsTheSameFileAsTheApi)
     fromApi.code().command(300, {{0, binary(Expr::intVariable(0), Expr::integer(5), Op::AddAssign)},
                                  {1, Expr::label("later")},
                                  {2, binary(Expr::string("x"), Expr::string("y"), Op::Concatenate)},
-                                 {3, Expr::integerWidth(7, 4)}});
+                                 {3, Expr::integerWidth(7, 4)},
+                                 {4, Expr::integer(0)}});
     fromApi.code().label("later", false);
     fromApi.code().end();
     EXPECT_EQ(fromText.build(), fromApi.build());
@@ -101,6 +102,7 @@ TEST(AssemblerText, ReportsTheLineOfAnError)
         {"command 5 0=[1 +", "line 1"},
         {"command 5 0=[nosuchop]", "line 1"},
         {"command 5 0=[@missing]", "missing"},
+        {"command 5 0=[r:nowhere]", "nowhere"},
         {"function f float:x", "line 1"},
         // Numbers that would be cut to fit their field are refused.
         {"command 70000", "range"},
