@@ -399,14 +399,15 @@ void history(Builder& b)
 
 void confirmation(Builder& b, int first, bool save)
 {
-    const Colour base = save ? 0x6A5448 : 0x40465E;
+    // Light, under the window's dark text colours.
+    const Colour base = save ? 0xD8CCC0 : 0xC8CCDC;
     b.spare(first);
     Canvas bg = b.background(first + 1, confirmWidth, confirmHeight, base, "");
-    bg.text(8, confirmHeight - 14, save ? "SAVE" : "LOAD", opaque(0xFFFFFF));
+    bg.text(8, confirmHeight - 14, save ? "SAVE" : "LOAD", opaque(shade(base, -160)));
     // Thumbnail box and the three summary lines.
     bg.bevel(18 - 2, 40 - 2, 256 + 4, 192 + 4, opaque(0x101010), true);
     for (int y : {244, 270, 296})
-        bg.fill(18, y + 20, 264, 1, opaque(shade(base, 100)));
+        bg.fill(18, y + 20, 264, 1, opaque(shade(base, -60)));
     b.add(first + 1, bg, false);
     const Colour face = opaque(save ? 0x9A6A50 : 0x50609A);
     b.pushButton(first + 2, confirmCancel, "CANCEL", face);

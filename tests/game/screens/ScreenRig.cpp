@@ -155,7 +155,14 @@ void ScreenRig::key(unsigned virtualKey)
 
 void ScreenRig::type(const std::string& utf8)
 {
-    synthetic::textInput(window(), utf8);
+    // One character a message: a platform text event holds only a few.
+    for (std::size_t at = 0; at < utf8.size();) {
+        std::size_t next = at + 1;
+        while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80)
+            ++next;
+        synthetic::textInput(window(), utf8.substr(at, next - at));
+        at = next;
+    }
     pass();
 }
 
