@@ -33,6 +33,9 @@ public:
     InputableComponent* getCapture() const { return capture_; }
     bool isWindowFocused() const { return windowFocused_; }
     InputableComponent* getTextInputHolder() const { return textInputHolder_; }
+    // Where the pointer last moved, in the window's client coordinates.
+    std::int32_t getLastMouseX() const { return lastX_; }
+    std::int32_t getLastMouseY() const { return lastY_; }
 
 private:
     enum class Button { Left, Right };
