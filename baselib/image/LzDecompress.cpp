@@ -427,9 +427,9 @@ bool lzDecompress(const std::uint8_t* source, std::uint32_t sourceSize, std::uin
     LzCursor cursor{source, destination};
     const std::uint8_t* inEnd = source + sourceSize;
     std::uint8_t* outEnd = destination + capacity;
-    // The fast decoder leaves the last tokens before either end, the end
-    // token and any refusal to the exact one, which reads exactly what the
-    // format reads, so both report the same counts.
+    // The fast decoder leaves the tokens near either end and any refusal to
+    // the exact one, which reads just what the format reads, so the counts
+    // reported are the same whichever got there.
     bool ended =
         decodeFast(cursor, inEnd, destination, outEnd) || decodeExact(cursor, inEnd, destination, outEnd);
 
