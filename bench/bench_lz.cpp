@@ -2,8 +2,8 @@
 // zlib inflate of the same pixels and a plain memcpy, printed as ratios at the
 // end of the run; and loading a compressed 800x600 picture from an archive.
 // Besides the compressor's stream, the same pixels are decoded from the two
-// costliest streams the format can hold: all literals, and all length-2
-// matches.
+// costliest streams the format can hold: all literals, and all shortest
+// (2-byte) matches, with literal pairs only where no pair recurs in reach.
 #include "baselib/image/IarArchive.h"
 #include "baselib/image/LzDecompress.h"
 #include "baselib/image/ZpgArchive.h"
@@ -54,7 +54,7 @@ const std::vector<std::uint8_t>& lzLiteralsStream()
     return s;
 }
 
-const std::vector<std::uint8_t>& lzPairsStream()
+const std::vector<std::uint8_t>& lzShortestMatchesStream()
 {
     static const std::vector<std::uint8_t> s = velto::tools::lzPairsOnly(pixels());
     return s;
@@ -99,9 +99,9 @@ void BM_LzDecodeAllLiterals(benchmark::State& state)
     lzDecode(state, lzLiteralsStream());
 }
 
-void BM_LzDecodeAllPairs(benchmark::State& state)
+void BM_LzDecodeShortestMatches(benchmark::State& state)
 {
-    lzDecode(state, lzPairsStream());
+    lzDecode(state, lzShortestMatchesStream());
 }
 
 void BM_ZlibInflate(benchmark::State& state)
@@ -180,7 +180,7 @@ void BM_LoadZpg800x600(benchmark::State& state)
 
 BENCHMARK(BM_LzDecode);
 BENCHMARK(BM_LzDecodeAllLiterals);
-BENCHMARK(BM_LzDecodeAllPairs);
+BENCHMARK(BM_LzDecodeShortestMatches);
 BENCHMARK(BM_ZlibInflate);
 BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_LoadIar800x600);
@@ -232,9 +232,9 @@ int main(int argc, char** argv)
         const char* label;
         std::size_t size;
     } streams[] = {
-        {"BM_LzDecode", "LZ (compressor)  ", lzStream().size()},
-        {"BM_LzDecodeAllLiterals", "LZ (all literals)", lzLiteralsStream().size()},
-        {"BM_LzDecodeAllPairs", "LZ (all pairs)   ", lzPairsStream().size()},
+        {"BM_LzDecode", "LZ (compressor)    ", lzStream().size()},
+        {"BM_LzDecodeAllLiterals", "LZ (all literals)  ", lzLiteralsStream().size()},
+        {"BM_LzDecodeShortestMatches", "LZ (2-byte matches)", lzShortestMatchesStream().size()},
     };
     for (const auto& s : streams) {
         if (!t.count(s.benchmark))

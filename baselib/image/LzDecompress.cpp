@@ -280,12 +280,13 @@ enum class FastStop { Room, End, Refused };
 // Decodes up to `steps` tokens (a run of literals counts as one), which the
 // caller has made room for, so no read or write is checked. A code's control
 // bits are looked up in a table from the bits left in the word; when they run
-// out, again from those bits followed by the word at the input position, which
-// is the one the format fetches since no data byte comes first. The branch
-// that tells the two apart is left to prediction: a choice made without it
-// would hold up every load of the next token. Near the start of the output
-// (NearStart) a match reaching before it stops decoding at that token, left to
-// the exact decoder to refuse.
+// out, from those bits followed by the word at the input position, which is
+// the one the format fetches since no data byte comes first. Which of the two
+// applies is mostly left to branch prediction, since computing it holds up
+// the loads of the next token; only the length code after a prefix that took
+// no word, about as likely to run out as not, is decided without a branch.
+// Near the start of the output (NearStart) a match reaching before it stops
+// decoding at that token, left to the exact decoder to refuse.
 template <bool NearStart> FastStop decodeSteps(LzCursor& cursor, std::uint8_t* destination, std::size_t steps)
 {
     const std::uint8_t* at = cursor.at;
@@ -332,6 +333,7 @@ template <bool NearStart> FastStop decodeSteps(LzCursor& cursor, std::uint8_t* d
         }
 
         std::uint32_t prefix = kMatchPrefixes[bits & 1023];
+        bool prefixTookWord = false;
         // Every match needs 3 bits at least: with fewer left, the next word is
         // taken whatever the bits alone say.
         if (count >= 3 && (prefix & kUsedBits) <= count) {
@@ -351,6 +353,7 @@ template <bool NearStart> FastStop decodeSteps(LzCursor& cursor, std::uint8_t* d
             prefix = kMatchPrefixes[ahead & 1023];
             bits = ahead >> (prefix & 31);
             count += 16 - (prefix & kUsedBits);
+            prefixTookWord = true;
         }
         std::size_t distance = (prefix >> 16) + *at++;
         if (!(prefix & kLongFlag)) {
@@ -370,18 +373,32 @@ template <bool NearStart> FastStop decodeSteps(LzCursor& cursor, std::uint8_t* d
             continue;
         }
 
-        // The length code, past the distance byte: the word at the input is
-        // looked at only when the bits left do not hold it.
-        std::uint32_t code = kLengthCodes[bits & 511];
-        if ((code & kUsedBits) <= count) {
-            bits >>= code & 31;
-            count -= code & kUsedBits;
+        // The length code, past the distance byte.
+        std::uint32_t code;
+        if (prefixTookWord) {
+            // A fresh word: it rarely runs out again.
+            code = kLengthCodes[bits & 511];
+            if ((code & kUsedBits) <= count) {
+                bits >>= code & 31;
+                count -= code & kUsedBits;
+            } else {
+                std::uint32_t ahead = bits | static_cast<std::uint32_t>(loadU16(at)) << count;
+                at += 2;
+                code = kLengthCodes[ahead & 511];
+                bits = ahead >> (code & 31);
+                count += 16 - (code & kUsedBits);
+            }
         } else {
+            // About as likely to run out as not: looked up from the bits left
+            // followed by the word at the input, the word taken or not without
+            // a branch.
             std::uint32_t ahead = bits | static_cast<std::uint32_t>(loadU16(at)) << count;
-            at += 2;
             code = kLengthCodes[ahead & 511];
-            bits = ahead >> (code & 31);
-            count += 16 - (code & kUsedBits);
+            std::uint32_t left = count - (code & kUsedBits); // wraps when the word is taken
+            std::uint32_t taken = 0 - (left >> 31);          // all ones then
+            bits = ((ahead >> (code & 31)) & taken) | ((bits >> (code & 31)) & ~taken);
+            at += taken & 2;
+            count = left & 15;
         }
         std::size_t length = code >> 16;
         if (code & kByteFollows)
