@@ -36,12 +36,13 @@ test-asan: deps
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
-# Real fuzzing with libFuzzer (clang): each target for FUZZ_SECONDS.
+# Real fuzzing with libFuzzer (clang): each target for FUZZ_SECONDS. libFuzzer
+# refuses to start without its artifact folder, so each target's is made.
 fuzz: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
-	  t=$$(basename $$f | sed 's/^fuzz_//'); mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  t=$$(basename $$f | sed 's/^fuzz_//'); mkdir -p $(FUZZ_BUILD)/corpus/$$t fuzz/regressions/$$t; \
 	  echo "== $$t"; $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/regressions/$$t/ \
 	    $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/fuzz/seeds/$$t || exit 1; done
 

@@ -216,8 +216,20 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The ratios compare runs made one after another: by default each is
+    // repeated, in shuffled order, and the medians compared, so a change of
+    // load on a shared machine weighs on both sides. Flags given override.
+    std::vector<char*> args{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_display_aggregates_only=true";
+    std::string minTime = "--benchmark_min_time=0.2";
+    for (std::string* flag : {&repetitions, &interleave, &aggregates, &minTime})
+        args.push_back(flag->data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

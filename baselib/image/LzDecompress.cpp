@@ -332,7 +332,11 @@ template <bool NearStart> FastStop decodeSteps(LzCursor& cursor, std::uint8_t* d
             continue;
         }
 
+        // Looked up from the bits left and, at the same time, from them
+        // followed by the word, so that neither case waits for the other.
+        std::uint32_t ahead = bits | static_cast<std::uint32_t>(loadU16(at)) << count;
         std::uint32_t prefix = kMatchPrefixes[bits & 1023];
+        std::uint32_t prefixAhead = kMatchPrefixes[ahead & 1023];
         bool prefixTookWord = false;
         // Every match needs 3 bits at least: with fewer left, the next word is
         // taken whatever the bits alone say.
@@ -341,7 +345,6 @@ template <bool NearStart> FastStop decodeSteps(LzCursor& cursor, std::uint8_t* d
             bits >>= prefix & 31;
             count -= prefix & kUsedBits;
         } else {
-            std::uint32_t ahead = bits | static_cast<std::uint32_t>(loadU16(at)) << count;
             at += 2;
             if (ahead & 1) {
                 // No bits were left, and the new word starts with literals.
@@ -350,7 +353,7 @@ template <bool NearStart> FastStop decodeSteps(LzCursor& cursor, std::uint8_t* d
                 literals();
                 continue;
             }
-            prefix = kMatchPrefixes[ahead & 1023];
+            prefix = prefixAhead;
             bits = ahead >> (prefix & 31);
             count += 16 - (prefix & kUsedBits);
             prefixTookWord = true;
@@ -382,7 +385,7 @@ template <bool NearStart> FastStop decodeSteps(LzCursor& cursor, std::uint8_t* d
                 bits >>= code & 31;
                 count -= code & kUsedBits;
             } else {
-                std::uint32_t ahead = bits | static_cast<std::uint32_t>(loadU16(at)) << count;
+                ahead = bits | static_cast<std::uint32_t>(loadU16(at)) << count;
                 at += 2;
                 code = kLengthCodes[ahead & 511];
                 bits = ahead >> (code & 31);
@@ -392,7 +395,7 @@ template <bool NearStart> FastStop decodeSteps(LzCursor& cursor, std::uint8_t* d
             // About as likely to run out as not: looked up from the bits left
             // followed by the word at the input, the word taken or not without
             // a branch.
-            std::uint32_t ahead = bits | static_cast<std::uint32_t>(loadU16(at)) << count;
+            ahead = bits | static_cast<std::uint32_t>(loadU16(at)) << count;
             code = kLengthCodes[ahead & 511];
             std::uint32_t left = count - (code & kUsedBits); // wraps when the word is taken
             std::uint32_t taken = 0 - (left >> 31);          // all ones then
