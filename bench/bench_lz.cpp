@@ -1,6 +1,9 @@
 // LZ decoding of picture data against the alternatives a user would pick:
 // zlib inflate of the same pixels and a plain memcpy, printed as ratios at the
 // end of the run; and loading a compressed 800x600 picture from an archive.
+// Besides the compressor's stream, the same pixels are decoded from the two
+// costliest streams the format can hold: all literals, and all shortest
+// (2-byte) matches, with literal pairs only where no pair recurs in reach.
 #include "baselib/image/IarArchive.h"
 #include "baselib/image/LzDecompress.h"
 #include "baselib/image/ZpgArchive.h"
@@ -45,6 +48,18 @@ const std::vector<std::uint8_t>& lzStream()
     return s;
 }
 
+const std::vector<std::uint8_t>& lzLiteralsStream()
+{
+    static const std::vector<std::uint8_t> s = velto::tools::lzLiteralsOnly(pixels());
+    return s;
+}
+
+const std::vector<std::uint8_t>& lzShortestMatchesStream()
+{
+    static const std::vector<std::uint8_t> s = velto::tools::lzPairsOnly(pixels());
+    return s;
+}
+
 const std::vector<std::uint8_t>& zlibStream()
 {
     static const std::vector<std::uint8_t> s = [] {
@@ -58,18 +73,35 @@ const std::vector<std::uint8_t>& zlibStream()
     return s;
 }
 
-void BM_LzDecode(benchmark::State& state)
+void lzDecode(benchmark::State& state, const std::vector<std::uint8_t>& in)
 {
-    const auto& in = lzStream();
     std::vector<std::uint8_t> out(pixels().size());
+    bool ok = true;
     for (auto _ : state) {
-        bool ok = zolib2::lzDecompress(in.data(), static_cast<std::uint32_t>(in.size()), out.data(),
-                                       static_cast<std::uint32_t>(out.size()));
+        ok = zolib2::lzDecompress(in.data(), static_cast<std::uint32_t>(in.size()), out.data(),
+                                  static_cast<std::uint32_t>(out.size()));
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     }
+    if (!ok || out != pixels())
+        state.SkipWithError("decoded pixels differ");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
     state.counters["ratio"] = double(pixels().size()) / double(in.size());
+}
+
+void BM_LzDecode(benchmark::State& state)
+{
+    lzDecode(state, lzStream());
+}
+
+void BM_LzDecodeAllLiterals(benchmark::State& state)
+{
+    lzDecode(state, lzLiteralsStream());
+}
+
+void BM_LzDecodeShortestMatches(benchmark::State& state)
+{
+    lzDecode(state, lzShortestMatchesStream());
 }
 
 void BM_ZlibInflate(benchmark::State& state)
@@ -147,12 +179,16 @@ void BM_LoadZpg800x600(benchmark::State& state)
 }
 
 BENCHMARK(BM_LzDecode);
+BENCHMARK(BM_LzDecodeAllLiterals);
+BENCHMARK(BM_LzDecodeShortestMatches);
 BENCHMARK(BM_ZlibInflate);
 BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_LoadIar800x600);
 BENCHMARK(BM_LoadZpg800x600);
 
-// The console report, remembering each benchmark's time per iteration.
+// The console report, remembering each benchmark's CPU time per iteration
+// (the median when repeated): on a busy machine it moves less than the wall
+// clock does.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal, so the report can be filtered.
@@ -160,29 +196,66 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Iteration && !medians.count(name))
+                times[name] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times[name] = run.GetAdjustedCPUTime();
+                medians[name] = true;
+            }
+        }
     }
     std::map<std::string, double> times;
+    std::map<std::string, bool> medians;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The ratios compare runs made one after another: by default each is
+    // repeated, in shuffled order, and the medians compared, so a change of
+    // load on a shared machine weighs on both sides. Flags given override.
+    std::vector<char*> args{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_display_aggregates_only=true";
+    std::string minTime = "--benchmark_min_time=0.2";
+    for (std::string* flag : {&repetitions, &interleave, &aggregates, &minTime})
+        args.push_back(flag->data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto& t = reporter.times;
-    if (t.count("BM_LzDecode") && t.count("BM_ZlibInflate") && t.count("BM_Memcpy")) {
-        std::printf("\n800x600 24-bit picture: LZ %zu bytes, zlib %zu bytes, raw %zu bytes\n",
-                    lzStream().size(), zlibStream().size(), pixels().size());
-        std::printf("LZ decode time / zlib inflate time: %.2f\n", t["BM_LzDecode"] / t["BM_ZlibInflate"]);
-        std::printf("LZ decode time / memcpy time:       %.2f\n", t["BM_LzDecode"] / t["BM_Memcpy"]);
+    if (!t.count("BM_ZlibInflate"))
+        return 0;
+    std::printf("\n800x600 24-bit picture: zlib %zu bytes, raw %zu bytes\n", zlibStream().size(),
+                pixels().size());
+    const struct {
+        const char* benchmark;
+        const char* label;
+        std::size_t size;
+    } streams[] = {
+        {"BM_LzDecode", "LZ (compressor)    ", lzStream().size()},
+        {"BM_LzDecodeAllLiterals", "LZ (all literals)  ", lzLiteralsStream().size()},
+        {"BM_LzDecodeShortestMatches", "LZ (2-byte matches)", lzShortestMatchesStream().size()},
+    };
+    for (const auto& s : streams) {
+        if (!t.count(s.benchmark))
+            continue;
+        std::printf("%s %7zu bytes: time / zlib inflate %.2f", s.label, s.size,
+                    t[s.benchmark] / t["BM_ZlibInflate"]);
+        if (t.count("BM_Memcpy"))
+            std::printf(", / memcpy %.1f", t[s.benchmark] / t["BM_Memcpy"]);
+        std::printf("\n");
     }
     return 0;
 }

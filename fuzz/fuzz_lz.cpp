@@ -1,7 +1,9 @@
-// Decodes arbitrary bytes as an LZ stream, and round-trips them through the
-// compressor. Input: a u16 output capacity (in units of 4 bytes), then the stream.
+// Decodes arbitrary bytes as an LZ stream, checked byte for byte against the
+// plain decoder, and round-trips them through the compressor. Input: a u16
+// output capacity (in units of 4 bytes), then the stream.
 #include "baselib/image/LzDecompress.h"
 #include "tools/archives/LzEncoder.h"
+#include "tools/archives/LzPlainDecoder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (written > capacity || consumed > streamSize)
         std::abort();
     if (ok && written > consumed * zolib2::kLzMaxExpansion)
+        std::abort();
+    std::vector<std::uint8_t> plain(capacity);
+    std::uint32_t plainWritten = 0;
+    std::uint32_t plainConsumed = 0;
+    bool plainOk = velto::tools::lzDecompressPlain(stream, streamSize, plain.data(), capacity, &plainWritten,
+                                                   &plainConsumed);
+    if (ok != plainOk || written != plainWritten || consumed != plainConsumed ||
+        (written && std::memcmp(out.data(), plain.data(), written) != 0))
         std::abort();
 
     std::vector<std::uint8_t> packed = velto::tools::lzCompress(stream, streamSize);

@@ -111,6 +111,10 @@ std::unique_ptr<Image> buildArchivePicture(const ArchivePicture& p)
             // Whatever the stream does past the picture's bytes is not looked at.
             if (!ended && !(cut && written >= size))
                 return nullptr;
+            // A stream that ends early leaves the rest of the picture black;
+            // the decoder may have used those bytes as scratch.
+            if (written < size)
+                std::memset(block.get() + written, 0, size - written);
         }
     }
     return makeImage(p, std::move(block), size);

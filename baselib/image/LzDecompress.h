@@ -37,7 +37,9 @@ inline int readFlagBit(const std::uint8_t*& source, const std::uint8_t* end, std
 // which holds capacity bytes. Fails (false) when a token would read past the
 // input, write past the capacity, or copy from before the start of the output.
 // The bytes written and read (end token included) are reported through the
-// optional out-arguments, also on failure (as far as decoding got).
+// optional out-arguments, also on failure (as far as decoding got). Bytes of
+// destination past those written may be overwritten too: copies are made in
+// whole blocks while the capacity leaves room.
 bool lzDecompress(const std::uint8_t* source, std::uint32_t sourceSize, std::uint8_t* destination,
                   std::uint32_t capacity, std::uint32_t* decodedSize = nullptr,
                   std::uint32_t* consumedSize = nullptr);

@@ -230,4 +230,37 @@ std::vector<std::uint8_t> lzCompress(const std::uint8_t* data, std::size_t size)
     return w.bytes();
 }
 
+std::vector<std::uint8_t> lzLiteralsOnly(const std::vector<std::uint8_t>& data)
+{
+    LzStreamWriter w;
+    for (std::uint8_t b : data)
+        w.literal(b);
+    w.end();
+    return w.bytes();
+}
+
+std::vector<std::uint8_t> lzPairsOnly(const std::vector<std::uint8_t>& data)
+{
+    LzStreamWriter w;
+    constexpr std::size_t none = ~std::size_t{0};
+    std::vector<std::size_t> pairAt(65536, none);
+    std::size_t seen = 0; // pairs starting before this position are in pairAt
+    std::size_t i = 0;
+    for (; i + 2 <= data.size(); i += 2) {
+        for (; seen < i; ++seen)
+            pairAt[data[seen] | data[seen + 1] << 8] = seen;
+        std::size_t at = pairAt[data[i] | data[i + 1] << 8];
+        if (at != none && i - at <= kMediumMaxDistance) {
+            w.match(static_cast<std::uint32_t>(i - at), 2);
+        } else {
+            w.literal(data[i]);
+            w.literal(data[i + 1]);
+        }
+    }
+    if (i < data.size())
+        w.literal(data[i]);
+    w.end();
+    return w.bytes();
+}
+
 } // namespace velto::tools

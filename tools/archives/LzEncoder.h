@@ -42,4 +42,11 @@ inline std::vector<std::uint8_t> lzCompress(const std::vector<std::uint8_t>& dat
     return lzCompress(data.data(), data.size());
 }
 
+// The two costliest ways a stream can spell its bytes, for the decoder's
+// worst cases: every byte a literal; and every byte pair a length-2 match
+// from the pair's nearest earlier occurrence in reach (a literal pair where
+// there is none).
+std::vector<std::uint8_t> lzLiteralsOnly(const std::vector<std::uint8_t>& data);
+std::vector<std::uint8_t> lzPairsOnly(const std::vector<std::uint8_t>& data);
+
 } // namespace velto::tools

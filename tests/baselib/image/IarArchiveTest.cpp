@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -182,6 +183,43 @@ TEST(IarArchive, StreamLongerThanThePicture)
     auto image = loadOne(flat);
     ASSERT_TRUE(image);
     EXPECT_EQ(Bytes(image->data, image->data + flat.pixels.size()), flat.pixels);
+}
+
+// A stream that ends before the picture is full leaves the rest black, also
+// when it ends a few literals after a short overlapping match far from the end
+// of the block, which the decoder copies in whole blocks.
+TEST(IarArchive, StreamShorterThanThePicture)
+{
+    IarPicture p = bitmap(0x1C, 3, 1);
+    p.width = 200;
+    p.height = 10;
+    p.pitch = 600;
+    p.pixels.assign(6000, 0);
+    for (int tail = 0; tail <= 20; ++tail) {
+        SCOPED_TRACE(tail);
+        velto::tools::LzStreamWriter w;
+        Bytes decoded = randomBlock(1000, 4);
+        for (std::uint8_t b : decoded)
+            w.literal(b);
+        w.match(3, 3);
+        for (int k = 0; k < 3; ++k)
+            decoded.push_back(decoded[decoded.size() - 3]);
+        for (std::uint8_t b : randomBlock(static_cast<std::size_t>(tail), 5)) {
+            w.literal(b);
+            decoded.push_back(b);
+        }
+        w.end();
+        p.data = w.bytes();
+        auto image = loadOne(p);
+        ASSERT_TRUE(image);
+        std::size_t end = decoded.size();
+        decoded.resize(p.pixels.size(), 0);
+        // Around the stream's end, where the decoder works ahead; then all.
+        EXPECT_EQ(Bytes(image->data + end - 8, image->data + end + 32),
+                  Bytes(decoded.begin() + static_cast<std::ptrdiff_t>(end) - 8,
+                        decoded.begin() + static_cast<std::ptrdiff_t>(end) + 32));
+        EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), image->data));
+    }
 }
 
 TEST(IarArchive, IndexAndHeaderRules)

@@ -1,8 +1,10 @@
 #include "baselib/image/LzDecompress.h"
 #include "tools/archives/LzEncoder.h"
+#include "tools/archives/LzPlainDecoder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -240,4 +242,143 @@ TEST(LzCompress, RoundTrips)
     EXPECT_LT(lzCompress(Bytes(100000, 0x55)).size(), 100000u / 80);
     EXPECT_LT(lzCompress(cases[4].data).size(), lzCompress(randomBytes(9000, 2)).size() + 20);
     EXPECT_LT(lzCompress(pictureLike(160, 120)).size(), 160u * 120 * 3 / 2);
+}
+
+namespace {
+
+// The fast decoder against the plain one (one control bit at a time) on the
+// same stream, each into a buffer of exactly `capacity` bytes, so the
+// sanitizers see any step outside it; the input is the exact vector too.
+void expectSameAsPlain(const Bytes& stream, std::uint32_t capacity)
+{
+    auto size = static_cast<std::uint32_t>(stream.size());
+    Bytes fast(capacity), reference(capacity);
+    std::uint32_t fastWritten = 0, fastRead = 0, plainWritten = 0, plainRead = 0;
+    bool fastOk = zolib2::lzDecompress(stream.data(), size, fast.data(), capacity, &fastWritten, &fastRead);
+    bool plainOk = velto::tools::lzDecompressPlain(stream.data(), size, reference.data(), capacity,
+                                                   &plainWritten, &plainRead);
+    ASSERT_EQ(fastOk, plainOk);
+    ASSERT_EQ(fastWritten, plainWritten);
+    ASSERT_EQ(fastRead, plainRead);
+    ASSERT_TRUE(std::equal(fast.begin(), fast.begin() + fastWritten, reference.begin()));
+}
+
+// Tokens of every form in random order: literals alone and in runs, and
+// matches of every distance range and length code. Distances stay within what
+// was written, except one match in `tooFarOneIn` (0: none) which may reach
+// past it.
+Bytes randomTokens(std::uint32_t seed, std::size_t tokens, std::uint32_t tooFarOneIn, std::size_t* decoded)
+{
+    std::mt19937 rng(seed);
+    LzStreamWriter w;
+    std::size_t written = 0;
+    auto pick = [&](std::uint32_t low, std::uint32_t high) {
+        return low + static_cast<std::uint32_t>(rng() % (high - low + 1));
+    };
+    for (std::size_t t = 0; t < tokens; ++t) {
+        std::uint32_t kind = rng() % 8;
+        if (kind <= 1 || written == 0) {
+            for (std::uint32_t n = kind == 0 ? 1 : pick(2, 20); n; --n, ++written)
+                w.literal(static_cast<std::uint8_t>(rng()));
+            continue;
+        }
+        // Short and medium matches, then the five ranges of long ones.
+        static constexpr std::uint32_t ranges[][2] = {{1, 255},     {256, 2303},  {1, 512},    {513, 1024},
+                                                      {1025, 2048}, {2049, 4096}, {4097, 8192}};
+        const auto& range = ranges[rng() % 7];
+        bool tooFar = tooFarOneIn && rng() % tooFarOneIn == 0;
+        std::uint32_t high =
+            tooFar ? range[1]
+                   : std::min(range[1], static_cast<std::uint32_t>(std::min<std::size_t>(written, 8192)));
+        if (high < range[0])
+            continue;
+        std::uint32_t distance = pick(range[0], high);
+        std::uint32_t length = 2;
+        if (range[0] == 1 && range[1] == 255) {
+            w.shortMatch(distance);
+        } else if (range[0] == 256) {
+            w.mediumMatch(distance);
+        } else {
+            // Every length code: 3..6, 7..8, 9..16, 17..272.
+            static constexpr std::uint32_t lengths[][2] = {{3, 6}, {7, 8}, {9, 16}, {17, 272}};
+            const auto& l = lengths[rng() % 4];
+            length = pick(l[0], l[1]);
+            w.longMatch(distance, length);
+        }
+        written += length;
+    }
+    w.end();
+    *decoded = written;
+    return w.bytes();
+}
+
+} // namespace
+
+// Streams from the compressor, the costliest forms and tokens of every form,
+// at their exact capacity and with too little or more room.
+TEST(LzDecompress, AgreesWithThePlainDecoder)
+{
+    Bytes periods;
+    for (int period = 1; period <= 40; ++period) {
+        Bytes unit = randomBytes(static_cast<std::size_t>(period), static_cast<std::uint32_t>(period));
+        for (int i = 0; i < 300; ++i)
+            periods.push_back(unit[static_cast<std::size_t>(i % period)]);
+    }
+    const Bytes picture = pictureLike(160, 120);
+    std::size_t tokensSize = 0;
+    const Bytes tokens = randomTokens(1, 10000, 0, &tokensSize);
+    struct Case {
+        const char* name;
+        Bytes stream;
+        std::size_t decoded;
+    };
+    const Case cases[] = {
+        {"compressed picture", lzCompress(picture), picture.size()},
+        {"compressed periods", lzCompress(periods), periods.size()},
+        {"compressed random", lzCompress(randomBytes(30000, 4)), 30000},
+        {"flat", lzCompress(Bytes(50000, 9)), 50000},
+        {"all literals", velto::tools::lzLiteralsOnly(picture), picture.size()},
+        {"all pairs", velto::tools::lzPairsOnly(picture), picture.size()},
+        {"every token form", tokens, tokensSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoded = static_cast<std::uint32_t>(c.decoded);
+        // Exact, a little and much room to spare, and the output ending inside
+        // the stream: late, halfway, and just past the longest distance.
+        for (std::uint32_t capacity :
+             {decoded, decoded + 1, decoded + 300, decoded - 1, decoded / 2, 8300u}) {
+            SCOPED_TRACE("capacity " + std::to_string(capacity));
+            expectSameAsPlain(c.stream, capacity);
+        }
+    }
+}
+
+// Broken streams: cut anywhere, with bytes changed, and with matches
+// reaching before the output, refused at the same token with the same counts.
+TEST(LzDecompress, RefusesLikeThePlainDecoder)
+{
+    std::size_t decoded = 0;
+    const Bytes stream = randomTokens(2, 1000, 0, &decoded);
+    auto capacity = static_cast<std::uint32_t>(decoded);
+    // Every cut near either end, and a spread between.
+    for (std::size_t cut = 0; cut < stream.size(); cut += cut < 64 || cut + 64 > stream.size() ? 1 : 37) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        expectSameAsPlain(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut)), capacity);
+    }
+    std::mt19937 rng(3);
+    for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE("changed bytes, trial " + std::to_string(trial));
+        Bytes changed = stream;
+        for (int n = 0; n < 3; ++n)
+            changed[rng() % changed.size()] = static_cast<std::uint8_t>(rng());
+        expectSameAsPlain(changed, capacity);
+    }
+    // Matches reaching too far soon after the start, and later.
+    for (std::uint32_t seed = 10; seed < 50; ++seed) {
+        SCOPED_TRACE("reaching too far, seed " + std::to_string(seed));
+        std::size_t size = 0;
+        Bytes far = randomTokens(seed, 2000, seed % 2 ? 100 : 3, &size);
+        expectSameAsPlain(far, static_cast<std::uint32_t>(size));
+    }
 }
