@@ -98,6 +98,24 @@ struct TextRig {
         return fixed;
     }
 
+    // Starts the script with each print held until released.
+    void startHoldingPrints()
+    {
+        h.recorder().setHolding(true);
+        h.decoder().start(0);
+    }
+    void untilPrinted(std::size_t prints)
+    {
+        while (h.recorder().calls().size() < prints && !h.stopped())
+            h.pass();
+    }
+    // Lets the `prints`-th print go once it came.
+    void releasePrint(std::size_t prints)
+    {
+        untilPrinted(prints);
+        h.recorder().finish();
+    }
+
     // Each line as its text, a ruby's base characters marked ^, a space as
     // [extent]; lines joined by "/".
     std::string page() const
@@ -239,10 +257,8 @@ TEST(TextCommands, ASaveMadeMidPageLoadsAtThePageStart)
         code.text(sjis("いう"));
         print(code, {num(1)});
     }));
-    rig.h.recorder().setHolding(true);
-    rig.h.decoder().start(0);
-    while (rig.h.recorder().calls().empty())
-        rig.h.pass();
+    rig.startHoldingPrints();
+    rig.untilPrinted(1);
     ASSERT_EQ(rig.page(), "いう");
     const std::string path = rig.folder.file("mid-page.sdt");
     ASSERT_TRUE(rig.contexts.saveGame(path));
@@ -251,8 +267,7 @@ TEST(TextCommands, ASaveMadeMidPageLoadsAtThePageStart)
     EXPECT_EQ(rig.page(), "") << "the page as it began";
     EXPECT_EQ(stagetest::allEntries(rig.history).back(), (std::vector<std::uint32_t>{}))
         << "the history as it was at the page start";
-    while (rig.h.recorder().calls().size() < 2)
-        rig.h.pass();
+    rig.untilPrinted(2);
     EXPECT_EQ(rig.page(), "いう") << "the page's text runs again";
 }
 
@@ -274,21 +289,15 @@ TEST(TextCommands, FontPushSetsWhatIsGivenAndPopRestoresIt)
         code.command(PopFont);
         code.command(PopFont);
     }));
-    rig.h.recorder().setHolding(true);
     const LogFont* initial = rig.frame.getFont();
     const LogFont initialFont = *initial;
-    rig.h.decoder().start(0);
-    auto next = [&](std::size_t prints) {
-        while (rig.h.recorder().calls().size() < prints && !rig.h.stopped())
-            rig.h.pass();
-        rig.h.recorder().finish();
-    };
+    rig.startHoldingPrints();
 
-    next(1);
+    rig.releasePrint(1);
     EXPECT_EQ(rig.frame.getFont(), initial) << "a push without parameters sets nothing";
     ASSERT_EQ(rig.text.getFontStack().size(), 1u);
 
-    next(2);
+    rig.releasePrint(2);
     const LogFont& pushed = *rig.frame.getFont();
     EXPECT_EQ(pushed.face(), std::string(30, 'F')) << "at most 30 bytes of the name";
     EXPECT_EQ(pushed.scale, 384);
@@ -299,7 +308,7 @@ TEST(TextCommands, FontPushSetsWhatIsGivenAndPopRestoresIt)
     EXPECT_EQ(rig.frame.getEdgeColor(), 0x445566u);
     EXPECT_EQ(rig.h.recorder().calls()[1].value(0), 1) << "an unknown id is evaluated";
 
-    next(3);
+    rig.releasePrint(3);
     EXPECT_EQ(rig.frame.getFont()->toBytes(), initialFont.toBytes());
     EXPECT_EQ(rig.frame.getFaceColor(), 0xFFFFFFu);
     EXPECT_EQ(rig.frame.getEdgeColor(), 0u);
@@ -535,20 +544,14 @@ TEST(TextCommands, MoveAndIndentSetThePenAndTheRestOfThePage)
         code.command(NewPage);
         code.text(sjis("う"));
     }));
-    rig.h.recorder().setHolding(true);
-    rig.h.decoder().start(0);
-    auto next = [&](std::size_t prints) {
-        while (rig.h.recorder().calls().size() < prints && !rig.h.stopped())
-            rig.h.pass();
-        rig.h.recorder().finish();
-    };
-    next(1);
+    rig.startHoldingPrints();
+    rig.releasePrint(1);
     EXPECT_EQ(rig.page(), "あ[20]い/[36]") << "20 on from the pen; the next line starts there";
     EXPECT_EQ(rig.frame.getIndent(), 36);
-    next(2);
+    rig.releasePrint(2);
     EXPECT_EQ(rig.frame.getIndent(), 60) << "absolute 50 and a wrap offset of 10";
     EXPECT_EQ(rig.frame.getCurrentLineExtent(), 60);
-    next(3);
+    rig.releasePrint(3);
     EXPECT_EQ(rig.frame.getCurrentLineExtent(), 60) << "the last values again: the pen is there already";
     ASSERT_TRUE(rig.h.run());
     EXPECT_EQ(rig.frame.getIndent(), 0) << "the next page restores the indent";
