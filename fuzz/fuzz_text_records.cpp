@@ -1,9 +1,11 @@
 // Reads arbitrary bytes as the saved record of the message frame, the message
-// history or the wait mark (picked by the first byte), then uses what was
-// loaded: the frame lays text out, the history is written and read page by
-// page, the mark is placed in a text area. A record that loads must save and
-// load again to the same bytes.
+// history, the wait mark, the text feeder or the text commands (picked by the
+// first byte), then uses what was loaded: the frame lays text out, the history
+// is written and read page by page, the mark is placed in a text area. A
+// record that loads must save and load again to the same bytes.
 #include "baselib/stream/MemoryInputStream.h"
+#include "engine/stage/TextCmdExecutor.h"
+#include "engine/stage/TextFeeder.h"
 #include "engine/stage/TextFrame.h"
 #include "engine/stage/TextHistoryBuffer.h"
 #include "engine/stage/TextWaitMark.h"
@@ -35,6 +37,8 @@ struct Stage {
     qor::TextHistoryBuffer history;
     qor::TextFrame frame{nullptr, &history, std::make_unique<velto::tools::BlankGlyphGenerator>()};
     qor::TextWaitMark mark{nullptr};
+    qor::TextFeeder feeder{&frame, nullptr};
+    qor::TextCmdExecutor commands{&frame, nullptr};
 };
 
 } // namespace
@@ -46,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::uint8_t* record = data + 1;
     std::size_t length = size - 1;
-    switch (data[0] % 3) {
+    switch (data[0] % 5) {
     case 0:
         if (loadFrom(stage.frame, record, length)) {
             checkRoundTrip(stage.frame);
@@ -67,6 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             stage.history.putString("\x82\xa0\x82\xa2");
             stage.history.endEntry();
         }
+        break;
+    case 3:
+        if (loadFrom(stage.feeder, record, length)) {
+            checkRoundTrip(stage.feeder);
+            stage.feeder.interval();
+        }
+        break;
+    case 4:
+        if (loadFrom(stage.commands, record, length))
+            checkRoundTrip(stage.commands);
         break;
     default:
         if (loadFrom(stage.mark, record, length)) {

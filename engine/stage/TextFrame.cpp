@@ -150,7 +150,9 @@ void TextFrame::clearPage()
 
 void TextFrame::newLine()
 {
-    if (recordsHistory()) {
+    // The first line of a page ends nothing: what the history holds for the
+    // line to come (its voice) must stay with it.
+    if (recordsHistory() && getLineCount() > 0) {
         history_->putCode(TextHistoryBuffer::LineEnd, false);
         history_->endEntry();
     }

@@ -1,6 +1,6 @@
 // Writes the seed inputs of the text_records fuzz target: seeds_text_records
 // FOLDER. Each seed is the reader's selector byte (0 frame, 1 history,
-// 2 wait mark) and a record.
+// 2 wait mark, 3 text feeder, 4 text commands) and a record.
 #include "tools/assembler/ScenarioBuilder.h"
 #include "tools/stage/TextRecordSamples.h"
 
@@ -23,6 +23,8 @@ int main(int argc, char** argv)
         {"frame", 0, velto::tools::sampleTextFrameRecords()},
         {"history", 1, velto::tools::sampleTextHistoryRecords()},
         {"wait_mark", 2, velto::tools::sampleTextWaitMarkRecords()},
+        {"feeder", 3, velto::tools::sampleTextFeederRecords()},
+        {"text_commands", 4, velto::tools::sampleTextCmdRecords()},
     };
     for (const auto& kind : kinds) {
         for (std::size_t i = 0; i < kind.records.size(); ++i) {

@@ -1,5 +1,9 @@
 #include "tools/stage/TextRecordSamples.h"
 
+#include "baselib/stream/MemoryInputStream.h"
+#include "baselib/stream/StreamHelpers.h"
+#include "engine/stage/TextCmdExecutor.h"
+#include "engine/stage/TextFeeder.h"
 #include "engine/stage/TextFrame.h"
 #include "engine/stage/TextHistoryBuffer.h"
 #include "engine/stage/TextWaitMark.h"
@@ -39,6 +43,14 @@ void writePages(qor::TextFrame& frame, int pages, int lines)
         }
         frame.clearPage();
     }
+}
+
+// The holder's record after it loaded `written`: the bytes are the holder's
+// own, whatever the writer got wrong.
+template <typename Holder> Record reloaded(Holder& holder, const zolib2::ByteArrayOutputStream& written)
+{
+    zolib2::MemoryInputStream in(written.data(), written.size());
+    return holder.load(in) ? recordOf(holder) : Record{};
 }
 
 } // namespace
@@ -96,6 +108,45 @@ std::vector<Record> sampleTextWaitMarkRecords()
     records.push_back(recordOf(mark));
     mark.setAbsolutePosition(480, 80);
     records.push_back(recordOf(mark));
+    return records;
+}
+
+std::vector<Record> sampleTextFeederRecords()
+{
+    std::vector<Record> records;
+    qor::TextFeeder feeder(nullptr, nullptr);
+    records.push_back(recordOf(feeder));
+    zolib2::ByteArrayOutputStream out;
+    // charWait 20, speedLevel 4, then the pairs {0, 3} and {30, 6}.
+    for (std::uint16_t v : {20, 4})
+        zolib2::writeInt16(out, v);
+    zolib2::writeInt32(out, 2);
+    for (std::uint16_t v : {0, 3, 30, 6})
+        zolib2::writeInt16(out, v);
+    records.push_back(reloaded(feeder, out));
+    return records;
+}
+
+std::vector<Record> sampleTextCmdRecords()
+{
+    std::vector<Record> records;
+    qor::TextCmdExecutor commands(nullptr, nullptr);
+    records.push_back(recordOf(commands));
+    zolib2::ByteArrayOutputStream out;
+    out.writeByte(0);
+    zolib2::writeInt32(out, 2);
+    qor::TextArea::LogFont font = qor::TextArea::defaultFont(16);
+    for (int height : {16, 24}) {
+        font.height = height;
+        auto bytes = font.toBytes();
+        out.write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        zolib2::writeInt32(out, 0xFFFFFF);
+        zolib2::writeInt32(out, 0x000000);
+    }
+    // An absolute pen position of 40 with a wrap offset of 8.
+    for (std::uint32_t v : {1, 40, 8})
+        zolib2::writeInt32(out, v);
+    records.push_back(reloaded(commands, out));
     return records;
 }
 

@@ -1,6 +1,7 @@
-// Saved records of the message frame, the message history and the wait mark
-// in the states a game leaves them in, for the seed corpus of their fuzz
-// target; and a glyph generator that needs no fonts, for frames built there.
+// Saved records of the message frame, the message history, the wait mark,
+// the text feeder and the text commands in the states a game leaves them
+// in, for the seed corpus of their fuzz target; and a glyph generator that needs no fonts, for frames built
+// there.
 #pragma once
 
 #include "baselib/stream/ByteArrayOutputStream.h"
@@ -44,5 +45,9 @@ std::vector<Record> sampleTextFrameRecords();
 std::vector<Record> sampleTextHistoryRecords();
 // "TWM" blocks: the defaults, relative and absolute placement with frames.
 std::vector<Record> sampleTextWaitMarkRecords();
+// The feeder's speed factors: new, and with a few pushed.
+std::vector<Record> sampleTextFeederRecords();
+// The text commands' values: new, and with stacked fonts and a pen move.
+std::vector<Record> sampleTextCmdRecords();
 
 } // namespace velto::tools

@@ -6,11 +6,13 @@
 #include "engine/script/BitSet.h"
 #include "engine/script/ExecSpeed.h"
 #include "engine/script/SettingItemDefaultSaveLoadMethod.h"
+#include "engine/script/SettingItemMessageSpeed.h"
 #include "engine/script/SettingItemScreenMode.h"
 #include "engine/script/SettingItemSkipmode.h"
 #include "engine/script/SkipmodeCmdExecutor.h"
 #include "engine/script/UserCmdDefaultSaveLoad.h"
 #include "engine/script/UserCmdManager.h"
+#include "engine/stage/TextFeeder.h"
 #include "tests/support/RecordedMessageBoxes.h"
 #include "tests/support/WindowMessages.h"
 
@@ -45,10 +47,12 @@ TEST(EngineSettingItems, KeysNamesAndChoices)
     zolib2::GameScreen frame(settings);
     SkipmodeRig rig;
     int method = 0;
+    qor::TextFeeder feeder(nullptr, nullptr);
     const qor::SettingItemScreenMode screenMode(&frame);
     const qor::SettingItemSkipmode skipmode(&rig.skipmode);
+    const qor::SettingItemMessageSpeed messageSpeed(&feeder);
     const qor::SettingItemDefaultSaveLoadMethod saveMethod(&method);
-    const qor::SettingItem* items[] = {&screenMode, &skipmode, &saveMethod};
+    const qor::SettingItem* items[] = {&screenMode, &skipmode, &messageSpeed, &saveMethod};
     Strings described;
     for (const qor::SettingItem* item : items) {
         described.push_back(describe(*item));
@@ -58,6 +62,7 @@ TEST(EngineSettingItems, KeysNamesAndChoices)
     EXPECT_EQ(described, (Strings{
                              "ScreenMode 画面モード: ウィンドウ, 全画面",
                              "Skipmode 文章早送り: 常時有効, 既読手動, 既読自動, 常時無効",
+                             "MessageSpeed 文章速度: 最速, 1/2, 標準, 1.5倍, 2倍",
                              "DefaultSaveLoadMethod 通常使うセーブ方式: 一覧メニュー, クイック",
                          }));
 }
@@ -78,6 +83,21 @@ TEST(EngineSettingItems, SkipmodeSetsTheExecutorsModeWithinItsChoices)
     EXPECT_EQ(item.value(), qor::SkipmodeCmdExecutor::Always);
     EXPECT_TRUE(rig.speed.isAllowed());
     zolib2::MessageQueue::getInstance()->dispatchAll();
+}
+
+TEST(EngineSettingItems, MessageSpeedIsTheFeedersSpeedIndexWithinItsChoices)
+{
+    qor::TextFeeder feeder(nullptr, nullptr);
+    qor::SettingItemMessageSpeed item(&feeder);
+    EXPECT_EQ(item.value(), 2) << "standard";
+    const std::pair<int, int> cases[] = {{0, 0}, {3, 3}, {4, 4}, {7, 4}, {-1, 0}};
+    for (const auto& [set, stored] : cases) {
+        item.setValue(set);
+        EXPECT_EQ(feeder.getSpeedIndex(), stored) << set;
+        EXPECT_EQ(item.value(), stored) << set;
+    }
+    feeder.setSpeedIndex(9);
+    EXPECT_EQ(item.value(), 4);
 }
 
 // A screen command that only counts its runs.
