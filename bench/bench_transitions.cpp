@@ -1,10 +1,15 @@
 // One step of each transition effect on an 800 x 600 stage, drawn and
 // repainted as the screen would (the dirty rectangles it reports, painted
-// into a back buffer), against a memcpy of the whole frame.
+// into a back buffer), against a memcpy of the whole frame; and a fade of
+// the real stage plane over the graphic plane, one frame of a 60 Hz timer
+// per step. Each is also given as its share of one core at 60 frames a second.
 #include "baselib/image/ImageBRGB.h"
 #include "baselib/image/ImageBS.h"
 #include "baselib/ui/Component.h"
+#include "engine/stage/GraphArea.h"
 #include "engine/stage/ImageEffector.h"
+#include "engine/stage/PlaneTransitionTimer.h"
+#include "engine/stage/ScreenArea.h"
 
 #include "bench/RatioReporter.h"
 
@@ -156,6 +161,52 @@ void effectStep(benchmark::State& state, int code)
     state.SetBytesProcessed(state.iterations() * std::int64_t(Width) * Height * 3);
 }
 
+// The stage fading out to black and back in, frame by frame, over the
+// graphic plane and its picture.
+void stageFade(benchmark::State& state)
+{
+    Root root;
+    qor::ImageEffector effector(Width, Height);
+    qor::ScreenArea stage(&effector);
+    qor::GraphArea graph(nullptr, &effector);
+    Picture picture;
+    auto image = noise(1);
+    picture.image = image.get();
+    stage.setBounds(0, 0, Width, Height);
+    stage.setVisible(true);
+    root.addChild(&stage);
+    graph.setBounds(0, 0, Width, Height);
+    graph.setDepth(1000);
+    graph.setVisible(true);
+    stage.addChild(&graph);
+    picture.setBounds(0, 0, Width, Height);
+    picture.setVisible(true);
+    graph.addChild(&picture);
+    root.repaintDirty();
+    bool fromColor = false;
+    int position = 0;
+    auto begin = [&] {
+        stage.fade(0, fromColor, Length);
+        stage.advance(0);
+        root.repaintDirty();
+        position = 0;
+    };
+    begin();
+    for (auto _ : state) {
+        position += int(qor::PlaneTransitionTimer::FrameInterval);
+        if (stage.advance(position)) {
+            state.PauseTiming();
+            fromColor = !fromColor;
+            begin();
+            state.ResumeTiming();
+            continue;
+        }
+        root.repaintDirty();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(Width) * Height * 3);
+}
+
 void memcpyFrame(benchmark::State& state)
 {
     auto from = noise(1), to = noise(2);
@@ -176,6 +227,7 @@ const int codes[] = {1,   2,   3,   4,   5,   6,   8,   9,   10,  11,  12,  13, 
 int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("memcpy_frame", memcpyFrame);
+    benchmark::RegisterBenchmark("stage_fade", stageFade);
     for (int code : codes)
         benchmark::RegisterBenchmark(("effect_" + std::to_string(code)).c_str(), effectStep, code);
     benchmark::Initialize(&argc, argv);
@@ -187,12 +239,19 @@ int main(int argc, char** argv)
     const auto frame = reporter.times.find("memcpy_frame");
     if (frame == reporter.times.end() || frame->second <= 0)
         return 0;
-    std::printf("\nOne step drawn and repainted, over a memcpy of the 800x600 frame (%.0f us):\n",
+    // A frame of a 60 Hz display in the reporter's nanoseconds.
+    const double frameTime = 1e9 / 60;
+    std::printf("\nOne step drawn and repainted, over a memcpy of the 800x600 frame (%.0f us),\n"
+                "and as a share of one core at 60 steps a second:\n",
                 frame->second / 1000);
-    for (int code : codes) {
-        const auto it = reporter.times.find("effect_" + std::to_string(code));
+    auto report = [&](const std::string& label, const std::string& name) {
+        const auto it = reporter.times.find(name);
         if (it != reporter.times.end())
-            std::printf("  effect %3d  %6.2f\n", code, it->second / frame->second);
-    }
+            std::printf("  %-10s  %6.2f  %5.1f %%\n", label.c_str(), it->second / frame->second,
+                        100 * it->second / frameTime);
+    };
+    for (int code : codes)
+        report("effect " + std::to_string(code), "effect_" + std::to_string(code));
+    report("stage fade", "stage_fade");
     return 0;
 }
