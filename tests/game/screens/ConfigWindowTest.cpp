@@ -343,6 +343,7 @@ TEST(ConfigWindow, TheKeyboardCursorWalksTheNeighboursWithItsHint)
     }
     const auto& hint = layout::settingsHint;
     s.rig.pass();
+    s.rig.frame("config_hint");
     EXPECT_GE(s.changedRight(hint.x, hint.y, hint.width, hint.height), hint.x) << "drawn over the background";
 
     // From a toggle Left and Right go to its volume slider, which then
@@ -396,6 +397,7 @@ TEST(ConfigWindow, ThePreviewTypesAtTheMessageSpeedAndRestsForTheAutoClickWait)
         last = s.previewRight();
     }
     EXPECT_GT(last, ConfigWindow::PreviewX + 20 * 18) << "the whole sentence";
+    s.rig.frame("config_preview");
 
     // Choice 5 of 11: 90 ms a character, (23 + 5) * 90 + 200 ms in all.
     EXPECT_EQ(s.window().autoClickWait(), 2720u);
