@@ -378,7 +378,8 @@ void history(Builder& b)
     constexpr Colour base = 0x2E5A3C;
     b.spare(80);
     Canvas bg = b.background(81, ScreenWidth, ScreenHeight, base, "HISTORY");
-    bg.bevel(72 - 2, 56 - 2, 512 + 4, 354 + 4, opaque(0x0C1810), true);
+    // Light, under the history's black text.
+    bg.bevel(72 - 2, 56 - 2, 512 + 4, 354 + 4, opaque(0xE4ECD8), true);
     bg.bevel(608, 74, 14, 301, opaque(0x0C1810), true);
     b.add(81, bg, false);
     b.pushButton(82, historyClose, "CLOSE", opaque(0x3E7A50));

@@ -59,6 +59,8 @@ ScreenRig::ScreenRig(const Options& options)
     std::vector<int> resources;
     for (int id = 100; id <= 103; ++id)
         resources.push_back(scenario.resource("ui" + std::to_string(id), "audio", "file-wav", "ui.wav"));
+    for (int k = 0; k < VoiceCount; ++k)
+        voices_.push_back(scenario.resource("voice" + std::to_string(k), "audio", "file-wav", "voice.wav"));
     scenario.code().end();
     const std::string path = dir_.file("game.xek5");
     if (!scenario.write(path) || !reader_.open(path.c_str()))
@@ -76,7 +78,7 @@ ScreenRig::ScreenRig(const Options& options)
     screen_->setKeyEnabled(true);
 
     player_ = std::make_shared<RecordingAudioPlayer>();
-    audio_ = std::make_unique<qor::AudioManager>(&reader_);
+    audio_ = std::make_shared<qor::AudioManager>(&reader_);
     audio_->setPlayer(player_);
     for (int i = 0; i < 4; ++i)
         audio_->load(100 + i, 1, resources[static_cast<std::size_t>(i)], qor::AudioManager::FullVolume);
@@ -123,19 +125,19 @@ void ScreenRig::advance(std::uint32_t ms)
 
 void ScreenRig::moveTo(int x, int y)
 {
-    synthetic::mouseMove(window(), x, y);
+    synthetic::mouseMove(handle(), x, y);
     pass();
 }
 
 void ScreenRig::press(int x, int y, int button)
 {
-    synthetic::mouseButton(window(), button, true, x, y);
+    synthetic::mouseButton(handle(), button, true, x, y);
     pass();
 }
 
 void ScreenRig::release(int x, int y, int button)
 {
-    synthetic::mouseButton(window(), button, false, x, y);
+    synthetic::mouseButton(handle(), button, false, x, y);
     pass();
 }
 
@@ -146,10 +148,16 @@ void ScreenRig::click(int x, int y, int button)
     release(x, y, button);
 }
 
-void ScreenRig::key(unsigned virtualKey)
+void ScreenRig::key(unsigned virtualKey, bool repeat)
 {
-    synthetic::key(window(), virtualKey, true);
-    synthetic::key(window(), virtualKey, false);
+    synthetic::key(handle(), virtualKey, true, repeat);
+    synthetic::key(handle(), virtualKey, false);
+    pass();
+}
+
+void ScreenRig::wheel(int notches)
+{
+    synthetic::mouseWheel(handle(), notches);
     pass();
 }
 
@@ -160,18 +168,27 @@ void ScreenRig::type(const std::string& utf8)
         std::size_t next = at + 1;
         while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80)
             ++next;
-        synthetic::textInput(window(), utf8.substr(at, next - at));
+        synthetic::textInput(handle(), utf8.substr(at, next - at));
         at = next;
     }
     pass();
 }
 
+std::vector<std::string> ScreenRig::played()
+{
+    std::vector<std::string> out;
+    for (const std::string& line : player_->take())
+        if (line.rfind("play ", 0) == 0)
+            out.push_back(player_->slots[std::stoul(line.substr(5))].resource);
+    return out;
+}
+
 std::vector<int> ScreenRig::sounds()
 {
     std::vector<int> out;
-    for (const std::string& line : player_->take())
-        if (line.rfind("play ", 0) == 0)
-            out.push_back(std::stoi(player_->slots[std::stoul(line.substr(5))].resource.substr(2)));
+    for (const std::string& name : played())
+        if (name.rfind("ui", 0) == 0)
+            out.push_back(std::stoi(name.substr(2)));
     return out;
 }
 

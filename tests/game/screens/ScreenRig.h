@@ -1,8 +1,9 @@
 // The game screens over a headless 640 x 480 game window: the screen
 // component, a scenario beside the stand-in system image archive, an audio
-// manager whose interface sounds (100-103) are recorded, a pause state, the
-// look table, recorded system boxes and a fake clock. Input goes in as
-// window messages; a pass runs what the main loop would.
+// manager whose interface sounds (100-103) are recorded and which has a few
+// voices to play, a pause state, the look table, recorded system boxes and
+// a fake clock. Input goes in as window messages; a pass runs what the main
+// loop would.
 #pragma once
 
 #include "baselib/app/GameScreen.h"
@@ -37,9 +38,17 @@ public:
     explicit ScreenRig(const Options& options);
     ~ScreenRig();
 
+    static constexpr int VoiceCount = 3;
+
     zolib2::MouseScreenComponent& screen() { return *screen_; }
+    zolib2::GameScreen& window() { return *frame_; }
     qor::XekReader& reader() { return reader_; }
     qor::AudioManager& audio() { return *audio_; }
+    // For what shares the manager (the audio setting items).
+    const std::shared_ptr<qor::AudioManager>& sharedAudio() const { return audio_; }
+    RecordingAudioPlayer& player() { return *player_; }
+    // The resource index of voice k (0 .. VoiceCount - 1), named "voice<k>".
+    int voice(int k) const { return voices_.at(static_cast<std::size_t>(k)); }
     qor::PauseState& pause() { return pause_; }
     FakeClock& clock() { return clock_; }
     const RecordedMessageBoxes& systemBoxes() const { return boxes_; }
@@ -56,11 +65,16 @@ public:
     void press(int x, int y, int button = 1);
     void release(int x, int y, int button = 1);
     void click(int x, int y, int button = 1);
-    void key(unsigned virtualKey);
+    // Down (an auto-repeat when repeat) and up.
+    void key(unsigned virtualKey, bool repeat = false);
+    // Notches away from the player are positive.
+    void wheel(int notches);
     void type(const std::string& utf8);
 
-    // The interface sounds played since the last call.
+    // The interface sounds played since the last call (of either).
     std::vector<int> sounds();
+    // The resources played since the last call (of either), by name.
+    std::vector<std::string> played();
     // The window as drawn after the last pass (dumped when asked for).
     const zolib2::ImageBRGB& frame(const std::string& dumpName = "");
     // Pixels where an opaque pixel of the picture, its top-left at (x, y)
@@ -74,7 +88,7 @@ public:
     std::unique_ptr<zolib2::Image> picture(int index) const;
 
 private:
-    zolib2::platform::WindowHandle window() const { return frame_->getHandle(); }
+    zolib2::platform::WindowHandle handle() const { return frame_->getHandle(); }
 
     FakeClock clock_;
     RecordedMessageBoxes boxes_;
@@ -84,7 +98,8 @@ private:
     std::unique_ptr<zolib2::GameScreen> frame_;
     std::unique_ptr<zolib2::MouseScreenComponent> screen_;
     std::shared_ptr<RecordingAudioPlayer> player_;
-    std::unique_ptr<qor::AudioManager> audio_;
+    std::shared_ptr<qor::AudioManager> audio_;
+    std::vector<int> voices_;
     qor::PauseState pause_;
 };
 
