@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velto::test {
@@ -31,6 +32,8 @@ public:
     struct Options {
         bool archive = true;
         tools::SystemImageOptions pictures;
+        // String options of the rig's scenario.
+        std::vector<std::pair<std::string, std::string>> scenarioOptions;
     };
 
     ScreenRig();
