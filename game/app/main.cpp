@@ -1,6 +1,7 @@
 // The process entry of velto_sys.
 #include "game/app/VeltoSysApp.h"
 
+#include "baselib/platform/FileChooser.h"
 #include "baselib/platform/MessageBoxDialogs.h"
 #include "baselib/platform/WindowSystem.h"
 
@@ -11,6 +12,7 @@
 int main(int argc, char** argv)
 {
     zolib2::platform::installMessageBoxDialogs();
+    zolib2::platform::installDesktopFileChooser();
     // The shell has split the arguments already.
     std::vector<std::string> args(argv + 1, argv + argc);
     auto app =

@@ -62,7 +62,8 @@ ScenarioBuilder ContextFixture::scenario()
     return s;
 }
 
-ContextFixture::ContextFixture(const std::string& folder, std::uint8_t key)
+ContextFixture::ContextFixture(const std::string& folder, std::uint8_t key, int thumbnailWidth,
+                               int thumbnailHeight)
 {
     std::string path = folder + "/" + ScenarioName;
     if (!writePictureArchives(folder, 8, 6) || !scenario().write(path) || !reader_.open(path.c_str()))
@@ -77,7 +78,7 @@ ContextFixture::ContextFixture(const std::string& folder, std::uint8_t key)
     reader_.setResourceReadCheckList(seen_.get());
     reader_.setImageCache(&images_);
     cmdParams_ = std::make_unique<qor::CmdParamCmdExecutor>(&reader_, variables_.get());
-    thumbnail_ = std::make_unique<qor::ContextSummarizerThumbnail>(&stage_, 16, 12);
+    thumbnail_ = std::make_unique<qor::ContextSummarizerThumbnail>(&stage_, thumbnailWidth, thumbnailHeight);
     date_.setTimeSource([] { return FixedFileTime; });
 
     qor::ContextCollector& game = manager_->getGameContext();

@@ -57,9 +57,14 @@ public:
     // The date every save of the fixture carries.
     static constexpr std::uint64_t FixedFileTime = 0x01DA0000ABCD1234ull;
 
+    static constexpr int ThumbnailWidth = 16;
+    static constexpr int ThumbnailHeight = 12;
+
     // Writes the scenario and archives into `folder` (which must exist) and
-    // builds the engine over them; saves go to the same folder.
-    ContextFixture(const std::string& folder, std::uint8_t key);
+    // builds the engine over them; saves go to the same folder. The
+    // thumbnails are of the size given.
+    ContextFixture(const std::string& folder, std::uint8_t key, int thumbnailWidth = ThumbnailWidth,
+                   int thumbnailHeight = ThumbnailHeight);
     ~ContextFixture();
     ContextFixture(const ContextFixture&) = delete;
     ContextFixture& operator=(const ContextFixture&) = delete;

@@ -56,6 +56,8 @@ ScreenRig::ScreenRig(const Options& options)
     zolib2::IuiDefaults::installStandardLook();
 
     tools::ScenarioBuilder scenario;
+    for (const auto& [key, value] : options.scenarioOptions)
+        scenario.option(key, value);
     std::vector<int> resources;
     for (int id = 100; id <= 103; ++id)
         resources.push_back(scenario.resource("ui" + std::to_string(id), "audio", "file-wav", "ui.wav"));

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velto::test {
@@ -32,6 +33,8 @@ public:
     struct Options {
         bool archive = true;
         tools::SystemImageOptions pictures;
+        // String options of the rig's scenario.
+        std::vector<std::pair<std::string, std::string>> scenarioOptions;
     };
 
     ScreenRig();
