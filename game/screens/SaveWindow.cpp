@@ -275,11 +275,10 @@ void SaveWindow::confirmationClosed()
             failure = saveFailureText("セーブに失敗しました！", result);
     } else {
         done = !pendingPath_.empty() && contexts_->loadGame(pendingPath_);
-        if (!done) {
-            // A failed load may have left the game partly replaced: the story starts again.
-            contexts_->resetGame();
-            failure = cp932("ロードに失敗しました！\n最初まで戻ります。");
-        }
+        // A failed load leaves the game as it was (the context manager puts
+        // back its last page), so the player keeps their progress.
+        if (!done)
+            failure = cp932("ロードに失敗しました！\nゲームはそのまま続きます。");
     }
     showPage(page_.page);
     if (!done) {

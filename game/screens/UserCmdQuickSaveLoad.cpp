@@ -178,10 +178,9 @@ void UserCmdQuickLoad::windowClosed(const zolib2::IuiWindowEvent& event)
 {
     if (!isConfirmationClosed(event))
         return;
-    if (confirm_->isConfirmed() && !contexts_->loadGame(quickSavePath())) {
-        showBox(zolib2::platform::utf8ToCp932("ロードできませんでした。\n最初まで戻ります。"));
-        contexts_->resetGame();
-    }
+    // A failed load leaves the game as it was: the player keeps their progress.
+    if (confirm_->isConfirmed() && !contexts_->loadGame(quickSavePath()))
+        showBox(zolib2::platform::utf8ToCp932("ロードできませんでした。\nゲームはそのまま続きます。"));
     end();
 }
 

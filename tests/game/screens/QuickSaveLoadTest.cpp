@@ -144,15 +144,15 @@ TEST(QuickSaveLoad, FailuresAreReportedAndLoseNoSave)
     EXPECT_EQ(s.rig.pause().getCount(), 0);
     EXPECT_EQ(s.boxes.liveCount(), 0);
 
-    // Records that end too soon: the load fails and the story starts again.
+    // Records that end too soon: the load fails and the game goes on as it was.
     const std::string quick = s.saves.file("quick.sdt");
     std::filesystem::resize_file(quick, std::filesystem::file_size(quick) - 4);
     s.quickLoad.execute(&s.log);
     s.rig.pass();
     s.confirm();
     ASSERT_EQ(s.boxes.boxes().size(), 2u);
-    EXPECT_EQ(s.boxText(1), "ロードできませんでした。\n最初まで戻ります。");
-    EXPECT_EQ(s.storyValue(), 0);
+    EXPECT_EQ(s.boxText(1), "ロードできませんでした。\nゲームはそのまま続きます。");
+    EXPECT_EQ(s.storyValue(), 2) << "the page the player was on";
     EXPECT_FALSE(s.quickLoad.isRunning()) << "the game goes on behind the box";
     EXPECT_EQ(s.rig.pause().getCount(), 0);
 }

@@ -238,7 +238,7 @@ TEST(SaveWindow, AFailedSaveKeepsTheSlotsEarlierSaveLoadable)
     EXPECT_EQ(lastSaveSlotId, 5);
 }
 
-TEST(SaveWindow, AFailedLoadStartsTheStoryAgainAndSaysSo)
+TEST(SaveWindow, AFailedLoadKeepsTheGameAndSaysSo)
 {
     SaveGameRig s;
     s.pageStart(1);
@@ -251,8 +251,8 @@ TEST(SaveWindow, AFailedLoadStartsTheStoryAgainAndSaysSo)
     s.clickSlot(4);
     s.confirm();
     ASSERT_EQ(s.boxes.boxes().size(), 1u);
-    EXPECT_EQ(s.boxText(0), "ロードに失敗しました！\n最初まで戻ります。");
-    EXPECT_EQ(s.storyValue(), 0) << "reset to a new game";
+    EXPECT_EQ(s.boxText(0), "ロードに失敗しました！\nゲームはそのまま続きます。");
+    EXPECT_EQ(s.storyValue(), 2) << "the page the player was on";
     EXPECT_TRUE(window.isOpen());
     EXPECT_EQ(lastSaveSlotId, -1);
     s.boxes.answer(qor::MessageBoxBase::Ok);
