@@ -3,7 +3,7 @@
 // over the whole window and the message frame as a strip at its bottom, all
 // three registered as the global layers. Synthetic platform input reaches
 // the layers as it would in the game. The script runs on a harness with the
-// image-layer, layer-manager, wait and button commands.
+// image-layer, layer-manager, wait, button and layer-input commands.
 #pragma once
 
 #include "baselib/app/GameScreen.h"
@@ -13,6 +13,7 @@
 #include "engine/script/ExecSpeed.h"
 #include "engine/script/UserCmdManager.h"
 #include "engine/script/WaitCmdExecutor.h"
+#include "engine/stage/LayerInputCmdExecutor.h"
 #include "engine/stage/UserCmdLayer.h"
 #include "engine/stage/UserCmdLayerCmdExecutor.h"
 #include "tests/engine/layers/LayerFixture.h"
@@ -46,7 +47,7 @@ struct WindowStage {
                   LayerRig::prepare(dir)),
           window(stageWindowSettings()), speed(std::make_shared<qor::ExecSpeed>()), waits(speed),
           imageLayers(&harness.scenario(), &layers), managerCommands(&layers, &harness.variables()),
-          buttons(&layers)
+          buttons(&layers), input(&layers, stage.get(), &harness.variables())
     {
         harness.scenario().setImageCache(&images);
         if (!window.create(nullptr))
@@ -75,8 +76,8 @@ struct WindowStage {
                               std::make_shared<qor::ManagedGlobalLayer>(graph));
         layers.addLayerType(std::make_shared<qor::ImageLayerType>(&harness.scenario()));
         layers.addLayerType(buttonType);
-        for (qor::CodeCmdExecutor* e :
-             std::initializer_list<qor::CodeCmdExecutor*>{&imageLayers, &managerCommands, &waits, &buttons})
+        for (qor::CodeCmdExecutor* e : std::initializer_list<qor::CodeCmdExecutor*>{
+                 &imageLayers, &managerCommands, &waits, &buttons, &input})
             harness.decoder().registerExecutor(e);
         settle();
     }
@@ -142,6 +143,7 @@ struct WindowStage {
     qor::ImageLayerCmdExecutor imageLayers;
     qor::LayerManagerCmdExecutor managerCommands;
     qor::UserCmdLayerCmdExecutor buttons;
+    qor::LayerInputCmdExecutor input;
 };
 
 } // namespace layertest
