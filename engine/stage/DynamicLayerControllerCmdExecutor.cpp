@@ -1,5 +1,6 @@
 #include "engine/stage/DynamicLayerControllerCmdExecutor.h"
 
+#include "engine/script/CommandParameters.h"
 #include "engine/script/ExecSpeed.h"
 #include "engine/stage/DynamicLayerController.h"
 #include "engine/stage/LayerAttributes.h"
@@ -168,65 +169,32 @@ void DynamicLayerControllerCmdExecutor::makeTaskCommand()
 
 void DynamicLayerControllerCmdExecutor::removeTasksCommand()
 {
-    int rangeStart = 0;
-    bool hasRangeStart = false;
-    for (int id = reader_->readParamId(); id != -1; id = reader_->readParamId()) {
-        switch (id) {
-        case 0:
-            controller_->removeTask(reader_->readInt());
-            break;
-        case 1:
-            if (reader_->readBool())
-                controller_->clearTasks();
-            break;
-        case 2:
-            rangeStart = reader_->readInt();
-            hasRangeStart = true;
-            break;
-        case 3: {
-            const int last = reader_->readInt();
-            if (hasRangeStart)
-                controller_->removeTaskRange(rangeStart, last);
-            hasRangeStart = false;
-            break;
-        }
-        case 4:
-            controller_->removeTasksOfLayer(reader_->readInt());
-            break;
-        default:
-            reader_->skipParamValue();
-            break;
-        }
-    }
+    readIdsAndRanges(
+        *reader_, {0, 2, 3}, [this](int id) { controller_->removeTask(id); },
+        [this](int first, int last) { controller_->removeTaskRange(first, last); },
+        [this](std::int8_t id) {
+            if (id == 1) {
+                if (reader_->readBool())
+                    controller_->clearTasks();
+            } else if (id == 4) {
+                controller_->removeTasksOfLayer(reader_->readInt());
+            } else {
+                return false;
+            }
+            return true;
+        });
     finishCommand(true);
 }
 
 void DynamicLayerControllerCmdExecutor::startTasksCommand()
 {
-    int rangeStart = 0;
-    bool hasRangeStart = false;
-    for (int id = reader_->readParamId(); id != -1; id = reader_->readParamId()) {
-        switch (id) {
-        case 0:
-            controller_->startTask(reader_->readInt());
-            break;
-        case 1:
-            rangeStart = reader_->readInt();
-            hasRangeStart = true;
-            break;
-        case 2: {
-            const int last = reader_->readInt();
-            if (hasRangeStart)
-                for (int task : controller_->taskIdsIn(rangeStart, last))
-                    controller_->startTask(task);
-            hasRangeStart = false;
-            break;
-        }
-        default:
-            reader_->skipParamValue();
-            break;
-        }
-    }
+    // Only ids that hold a task can start.
+    readIdsAndRanges(
+        *reader_, {0, 1, 2}, [this](int id) { controller_->startTask(id); },
+        [this](int first, int last) {
+            for (int id : controller_->taskIdsIn(first, last))
+                controller_->startTask(id);
+        });
     finishCommand(true);
 }
 
@@ -312,33 +280,18 @@ void DynamicLayerControllerCmdExecutor::stopTaskCommand()
 void DynamicLayerControllerCmdExecutor::stopTasksWithFinalValuesCommand()
 {
     bool startChained = false;
-    int rangeStart = 0;
-    bool hasRangeStart = false;
-    for (int id = reader_->readParamId(); id != -1; id = reader_->readParamId()) {
-        switch (id) {
-        case 0:
+    readIdsAndRanges(
+        *reader_, {1, 2, 3}, [&](int id) { controller_->stopTask(id, true, startChained); },
+        [&](int first, int last) {
+            for (int id : controller_->taskIdsIn(first, last))
+                controller_->stopTask(id, true, startChained);
+        },
+        [&](std::int8_t id) {
+            if (id != 0)
+                return false;
             startChained = reader_->readBool();
-            break;
-        case 1:
-            controller_->stopTask(reader_->readInt(), true, startChained);
-            break;
-        case 2:
-            rangeStart = reader_->readInt();
-            hasRangeStart = true;
-            break;
-        case 3: {
-            const int last = reader_->readInt();
-            if (hasRangeStart)
-                for (int task : controller_->taskIdsIn(rangeStart, last))
-                    controller_->stopTask(task, true, startChained);
-            hasRangeStart = false;
-            break;
-        }
-        default:
-            reader_->skipParamValue();
-            break;
-        }
-    }
+            return true;
+        });
     finishCommand(true);
 }
 
