@@ -49,4 +49,27 @@ void CommandParameters::read(CodeReader& reader) const
     }
 }
 
+void readIdsAndRanges(CodeReader& reader, IdRangeParams params, const std::function<void(int)>& single,
+                      const std::function<void(int, int)>& range,
+                      const std::function<bool(std::int8_t)>& other)
+{
+    int first = 0;
+    bool started = false;
+    for (std::int8_t id = reader.readParamId(); id != CodeReader::EndOfParams; id = reader.readParamId()) {
+        if (id == params.single) {
+            single(reader.readInt());
+        } else if (id == params.start) {
+            first = reader.readInt();
+            started = true;
+        } else if (id == params.end) {
+            const int last = reader.readInt();
+            if (started)
+                range(first, last);
+            started = false;
+        } else if (!other || !other(id)) {
+            reader.skipParamValue();
+        }
+    }
+}
+
 } // namespace qor

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,20 @@ private:
 
     std::vector<Entry> entries_;
 };
+
+// The parameter numbers of a command that acts on single ids and on ranges.
+struct IdRangeParams {
+    std::int8_t single;
+    std::int8_t start;
+    std::int8_t end;
+};
+
+// Reads such a command's list in order: `single` gets each single id; an
+// end that follows a start gives `range` the start and the end, and the
+// start is forgotten (an end without one does nothing). Any other id goes to
+// `other`, which reads its value or returns false to have it dropped.
+void readIdsAndRanges(CodeReader& reader, IdRangeParams params, const std::function<void(int)>& single,
+                      const std::function<void(int, int)>& range,
+                      const std::function<bool(std::int8_t)>& other = {});
 
 } // namespace qor

@@ -27,26 +27,7 @@ int ImageLayer::getValue(int attribute)
         return 0;
     if (pending_.isPending(attribute))
         return pending_.value(attribute);
-    switch (attribute) {
-    case Image:
-        return resourceIndex_;
-    case Alpha:
-        return getAlpha();
-    case ScaleX:
-        return getScaleX();
-    case ScaleY:
-        return getScaleY();
-    case PivotX:
-        return getPivotX();
-    case PivotY:
-        return getPivotY();
-    case Angle:
-        return getAngle();
-    case HitAlphaThreshold:
-        return getHitAlphaThreshold();
-    default:
-        return getComponentAttribute(*this, attribute);
-    }
+    return attribute == Image ? resourceIndex_ : getImageDrawAttribute(*this, attribute);
 }
 
 void ImageLayer::setValue(int attribute, int value)
@@ -57,22 +38,7 @@ void ImageLayer::setValue(int attribute, int value)
 void ImageLayer::commitValues()
 {
     using namespace LayerAttribute;
-    commitComponentAttributes(*this, pending_);
-    if (pending_.isPending(Alpha))
-        setAlphaLater(pending_.value(Alpha));
-    if (pending_.isPending(ScaleX))
-        setScaleXLater(pending_.value(ScaleX));
-    if (pending_.isPending(ScaleY))
-        setScaleYLater(pending_.value(ScaleY));
-    // Pivots enter the painters' arithmetic: kept inside the tree's range.
-    if (pending_.isPending(PivotX))
-        setPivotXLater(zolib2::clampCoordinate(pending_.value(PivotX)));
-    if (pending_.isPending(PivotY))
-        setPivotYLater(zolib2::clampCoordinate(pending_.value(PivotY)));
-    if (pending_.isPending(Angle))
-        setAngleLater(pending_.value(Angle));
-    if (pending_.isPending(HitAlphaThreshold))
-        setHitAlphaThreshold(pending_.value(HitAlphaThreshold));
+    commitImageDrawAttributes(*this, pending_);
     if (pending_.isPending(Image)) {
         resourceIndex_ = pending_.value(Image);
         setImageLater(getImageResource(reader_, resourceIndex_));

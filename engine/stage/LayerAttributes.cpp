@@ -2,6 +2,7 @@
 
 #include "baselib/anim/AnimationTargetElement.h"
 #include "baselib/stream/StreamHelpers.h"
+#include "baselib/ui/ImageDrawComponent.h"
 #include "baselib/ui/InputableComponent.h"
 #include "engine/script/XekReader.h"
 
@@ -54,6 +55,50 @@ void commitComponentAttributes(zolib2::InputableComponent& component, const Laye
         component.setKeyEnabled(pending.value(KeyEnabled) != 0);
     if (pending.isPending(Depth))
         component.setDepth(pending.value(Depth));
+}
+
+int getImageDrawAttribute(const zolib2::ImageDrawComponent& component, int attribute)
+{
+    using namespace LayerAttribute;
+    switch (attribute) {
+    case Alpha:
+        return component.getAlpha();
+    case ScaleX:
+        return component.getScaleX();
+    case ScaleY:
+        return component.getScaleY();
+    case PivotX:
+        return component.getPivotX();
+    case PivotY:
+        return component.getPivotY();
+    case Angle:
+        return component.getAngle();
+    case HitAlphaThreshold:
+        return component.getHitAlphaThreshold();
+    default:
+        return getComponentAttribute(component, attribute);
+    }
+}
+
+void commitImageDrawAttributes(zolib2::ImageDrawComponent& component, const LayerPendingValues& pending)
+{
+    using namespace LayerAttribute;
+    commitComponentAttributes(component, pending);
+    if (pending.isPending(Alpha))
+        component.setAlphaLater(pending.value(Alpha));
+    if (pending.isPending(ScaleX))
+        component.setScaleXLater(pending.value(ScaleX));
+    if (pending.isPending(ScaleY))
+        component.setScaleYLater(pending.value(ScaleY));
+    // Pivots enter the painters' arithmetic: kept inside the tree's range.
+    if (pending.isPending(PivotX))
+        component.setPivotXLater(zolib2::clampCoordinate(pending.value(PivotX)));
+    if (pending.isPending(PivotY))
+        component.setPivotYLater(zolib2::clampCoordinate(pending.value(PivotY)));
+    if (pending.isPending(Angle))
+        component.setAngleLater(pending.value(Angle));
+    if (pending.isPending(HitAlphaThreshold))
+        component.setHitAlphaThreshold(pending.value(HitAlphaThreshold));
 }
 
 void LayerInitialAttributes::give(int attribute, int value)

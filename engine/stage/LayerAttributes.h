@@ -10,6 +10,7 @@
 
 namespace zolib2 {
 class AnimationTargetElement;
+class ImageDrawComponent;
 class InputableComponent;
 class InputStream;
 class OutputStream;
@@ -85,6 +86,15 @@ int getComponentAttribute(const zolib2::InputableComponent& component, int attri
 // keeps its value; locations are clamped to the tree's range), the three
 // input flags and the depth at once.
 void commitComponentAttributes(zolib2::InputableComponent& component, const LayerPendingValues& pending);
+
+// Attributes 1 to 14 as an image-drawing component shows them; 0 for the others.
+int getImageDrawAttribute(const zolib2::ImageDrawComponent& component, int attribute);
+
+// Attributes 1 to 14 in the image layer's order, each only when pending:
+// the component's steps, then opacity, scales, pivots and angle deferred
+// and the hit threshold at once. The component's own commit is left to the
+// caller.
+void commitImageDrawAttributes(zolib2::ImageDrawComponent& component, const LayerPendingValues& pending);
 
 // What the creation commands of image and colour layers give a new layer:
 // attributes 0 to 14, each given or not.

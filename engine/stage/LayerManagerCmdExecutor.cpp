@@ -79,29 +79,9 @@ void LayerManagerCmdExecutor::createLayerCommand()
 
 void LayerManagerCmdExecutor::removeLayersCommand()
 {
-    int rangeStart = 0;
-    bool hasRangeStart = false;
-    for (int id = reader_->readParamId(); id != -1; id = reader_->readParamId()) {
-        switch (id) {
-        case 0:
-            layers_->removeLayer(reader_->readInt(), true);
-            break;
-        case 1:
-            rangeStart = reader_->readInt();
-            hasRangeStart = true;
-            break;
-        case 2: {
-            const int last = reader_->readInt();
-            if (hasRangeStart)
-                layers_->removeRange(rangeStart, last, true);
-            hasRangeStart = false;
-            break;
-        }
-        default:
-            reader_->skipParamValue();
-            break;
-        }
-    }
+    readIdsAndRanges(
+        *reader_, {0, 1, 2}, [this](int id) { layers_->removeLayer(id, true); },
+        [this](int first, int last) { layers_->removeRange(first, last, true); });
     finishCommand(true);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/stage/ImageLayer.h"
 #include "engine/stage/ManagedGlobalLayer.h"
 #include "engine/stage/TextLayer.h"
+#include "engine/stage/UserCmdLayer.h"
 
 namespace velto::tools {
 namespace {
@@ -30,7 +31,7 @@ void set(qor::ManagedLayer& layer, std::initializer_list<std::pair<int, int>> va
 
 LayerRecordFixture::LayerRecordFixture()
     : scenario_(velto::tools::scenario()), graph_(std::make_shared<zolib2::InputableComponent>()),
-      frame_(std::make_shared<zolib2::InputableComponent>())
+      frame_(std::make_shared<zolib2::InputableComponent>()), animations_(&layers_, &scenario_.reader())
 {
     for (auto* plane : {graph_.get(), frame_.get()}) {
         plane->setBounds(0, 0, 640, 480);
@@ -44,6 +45,7 @@ LayerRecordFixture::LayerRecordFixture()
     layers_.addLayerType(std::make_shared<qor::ImageLayerType>(reader));
     layers_.addLayerType(std::make_shared<qor::ColorLayerType>());
     layers_.addLayerType(std::make_shared<qor::TextLayerType>(reader));
+    layers_.addLayerType(std::make_shared<qor::UserCmdLayerType>(reader, &commands_));
 }
 
 LayerRecordFixture::~LayerRecordFixture()
@@ -73,8 +75,53 @@ std::vector<std::uint8_t> LayerRecordFixture::sampleRecord(int sample)
         set(*inner, {{X, 4}, {Width, 10}, {Height, 10}});
         layers_.createLayer("ImageLayer", 7, 0, false, true);
     }
+    if (sample >= 3) {
+        auto made = layers_.createLayer("UserCmdLayer", 5, -2, false, true);
+        auto* button = dynamic_cast<qor::UserCmdLayer*>(made.get());
+        button->setToggle(true);
+        button->setOnCommand("AutoClickOn");
+        button->setOffCommand("AutoClickOff");
+        button->setToolTipPlace(-8, 20, 3);
+        set(*made, {{X, 16}, {Visible, 1}, {15, 1}, {16, 0}, {19, 1}, {20, 0}});
+    }
     zolib2::ByteArrayOutputStream out;
     layers_.save(out);
+    return std::vector<std::uint8_t>(out.data(), out.data() + out.size());
+}
+
+std::vector<std::uint8_t> LayerRecordFixture::sampleAnimationRecord(int sample)
+{
+    using namespace qor::LayerAttribute;
+    using zolib2::AnimationTaskParam;
+    sampleRecord(2);
+    animations_.clearTasks();
+    auto add = [&](int id, int layer, int attribute, int type, std::vector<int> values) {
+        qor::DynamicLayerController::TaskDescription d;
+        d.layerId = layer;
+        d.param = AnimationTaskParam(nullptr, attribute, 20, 400);
+        d.param.functionType = type;
+        d.param.values = std::move(values);
+        d.param.setUniformTimes();
+        if (type == AnimationTaskParam::Spline)
+            d.param.keys = {{0.25, 0.5, 0.75, 1.0}, {0.5, 0, 0.5, 1}};
+        animations_.addTask(id, d);
+    };
+    if (sample >= 1) {
+        add(1, 1, X, AnimationTaskParam::Linear, {0, 40, -12});
+        add(2, 2, Alpha, AnimationTaskParam::Spline, {255, 0, 128});
+        add(-4, 0, Visible, AnimationTaskParam::Discrete, {1, 0, 1, 0});
+        animations_.chainTask(1, 2);
+        animations_.chainTask(-4, 1);
+        animations_.startTask(1);
+        animations_.startTask(-4);
+        animations_.getAnimationManager().restoreTask(1, true, true, 1000, 7);
+    }
+    if (sample >= 2) {
+        add(9, 7, Image, AnimationTaskParam::Discrete, {0, 1, 5, -1});
+        animations_.startTask(9);
+    }
+    zolib2::ByteArrayOutputStream out;
+    animations_.save(out);
     return std::vector<std::uint8_t>(out.data(), out.data() + out.size());
 }
 
