@@ -59,7 +59,10 @@ ScreenRig::ScreenRig(const Options& options)
     std::vector<int> resources;
     for (int id = 100; id <= 103; ++id)
         resources.push_back(scenario.resource("ui" + std::to_string(id), "audio", "file-wav", "ui.wav"));
-    scenario.code().end();
+    if (options.scenario)
+        options.scenario(scenario);
+    else
+        scenario.code().end();
     const std::string path = dir_.file("game.xek5");
     if (!scenario.write(path) || !reader_.open(path.c_str()))
         throw std::runtime_error("cannot open the rig's scenario");

@@ -15,8 +15,10 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordedMessageBoxes.h"
 #include "tests/support/TempDir.h"
+#include "tools/assembler/ScenarioBuilder.h"
 #include "tools/screens/SystemImageArchive.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ public:
     struct Options {
         bool archive = true;
         tools::SystemImageOptions pictures;
+        // Adds to the scenario after the interface sounds (resources 0-3)
+        // and writes its code; without it the code is the end alone.
+        std::function<void(tools::ScenarioBuilder&)> scenario;
     };
 
     ScreenRig();
@@ -44,6 +49,8 @@ public:
     FakeClock& clock() { return clock_; }
     const RecordedMessageBoxes& systemBoxes() const { return boxes_; }
     const std::string& archivePath() const { return archivePath_; }
+    // Where the scenario lies, for the archives its resources name.
+    const TempDir& folder() const { return dir_; }
 
     // Window messages, due timer tasks, posted messages, then the repaint
     // of what changed, `count` times.
