@@ -2,6 +2,7 @@
 
 #include "baselib/platform/CodePage.h"
 #include "baselib/platform/VirtualKeys.h"
+#include "baselib/platform/WindowSystemHooks.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -32,6 +33,13 @@ struct NativeWindow {
     bool paintPending = false;
     bool visible = false;
     bool fullScreen = false;
+    // The player may resize it (WS_THICKFRAME).
+    bool resizable = false;
+    // Placed at CW_USEDEFAULT: the next such window moves on from it.
+    bool defaultPlaced = false;
+    // The outer rectangle as of the last WM_SIZE; a resize is compared with
+    // it to tell which edges were dragged.
+    WindowRect sized;
     struct Cover {
         bool shown = false;
         int x = 0, y = 0, width = 0, height = 0;
@@ -61,6 +69,8 @@ struct WindowSystemState {
     // The composition ended in the batch of events being translated: a key
     // that follows in it still confirmed the conversion.
     bool compositionJustEnded = false;
+    hooks::InputFilter inputFilter = nullptr;
+    hooks::DestroyObserver destroyObserver = nullptr;
 };
 
 WindowSystemState& state()
@@ -138,9 +148,39 @@ NativeWindow* findWindowById(Uint32 id)
     return nullptr;
 }
 
+bool isFilteredInput(unsigned message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_IME_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+    case WM_KILLFOCUS:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void post(NativeWindow* w, unsigned message, WPARAM wParam, LPARAM lParam)
 {
-    state().pending.push_back(WindowMessage{w, message, wParam, lParam});
+    WindowSystemState& s = state();
+    const WindowMessage m{w, message, wParam, lParam};
+    if (s.inputFilter && isFilteredInput(message) && s.inputFilter(m))
+        return;
+    s.pending.push_back(m);
 }
 
 // Characters made from a key message come next, before later input, as the
@@ -382,12 +422,74 @@ void translateEditing(Uint32 windowId, const char* utf8, int start)
     setComposition(w, std::move(text), cursor);
 }
 
+// Which edges moved from `from` to `to`, as the WMSZ_ edge a desktop would
+// report for the drag; 0 when neither size changed.
+unsigned sizingEdge(const WindowRect& from, const WindowRect& to)
+{
+    const bool left = to.left != from.left, right = to.right != from.right;
+    const bool top = to.top != from.top, bottom = to.bottom != from.bottom;
+    const bool horizontal = to.right - to.left != from.right - from.left;
+    const bool vertical = to.bottom - to.top != from.bottom - from.top;
+    if (horizontal && vertical) {
+        if (top && !bottom)
+            return left && !right ? WMSZ_TOPLEFT : WMSZ_TOPRIGHT;
+        return left && !right ? WMSZ_BOTTOMLEFT : WMSZ_BOTTOMRIGHT;
+    }
+    if (horizontal)
+        return left && !right ? WMSZ_LEFT : WMSZ_RIGHT;
+    if (vertical)
+        return top && !bottom ? WMSZ_TOP : WMSZ_BOTTOM;
+    return 0;
+}
+
+// The desktop resized a resizable window to width x height: the window may
+// correct the rectangle while it is dragged (WM_SIZING, sent here, as a
+// desktop sends it from its sizing loop), then hears the size it got.
+void sizeWindow(NativeWindow* w, int width, int height)
+{
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w->sdl, &x, &y);
+    WindowRect rect{x, y, x + width, y + height};
+    const bool maximized = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+    const unsigned edge = maximized ? 0 : sizingEdge(w->sized, rect);
+    if (edge != 0) {
+        w->procedure(w, WM_SIZING, edge, reinterpret_cast<LPARAM>(&rect));
+        if (!findWindow(w))
+            return;
+        rect.right = std::max(rect.right, rect.left + 1);
+        rect.bottom = std::max(rect.bottom, rect.top + 1);
+    }
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GetWindowSize(w->sdl, &shownWidth, &shownHeight);
+    if (shownWidth != rect.right - rect.left || shownHeight != rect.bottom - rect.top)
+        SDL_SetWindowSize(w->sdl, rect.right - rect.left, rect.bottom - rect.top);
+    if (x != rect.left || y != rect.top)
+        SDL_SetWindowPosition(w->sdl, rect.left, rect.top);
+    w->sized = rect;
+    w->paintPending = true;
+    post(w, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+         makePointParam(rect.right - rect.left, rect.bottom - rect.top));
+}
+
 void translateWindowEvent(const SDL_WindowEvent& e)
 {
     NativeWindow* w = findWindowById(e.windowID);
     if (!w)
         return;
     switch (e.event) {
+    case SDL_WINDOWEVENT_RESIZED:
+        w->paintPending = true;
+        if (w->resizable)
+            sizeWindow(w, e.data1, e.data2);
+        break;
+    case SDL_WINDOWEVENT_MOVED: {
+        // A move that comes with a resize is told apart by the resize.
+        int width = 0, height = 0;
+        SDL_GetWindowSize(w->sdl, &width, &height);
+        if (width == w->sized.right - w->sized.left && height == w->sized.bottom - w->sized.top)
+            w->sized = WindowRect{e.data1, e.data2, e.data1 + width, e.data2 + height};
+        break;
+    }
     case SDL_WINDOWEVENT_CLOSE:
         post(w, WM_CLOSE, 0, 0);
         break;
@@ -577,13 +679,33 @@ WindowHandle createWindow(const CreateWindowParams& params)
     auto cls = s.classes.find(params.className);
     if (cls == s.classes.end() || !ensureVideo())
         return nullptr;
-    int x = params.x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : params.x;
-    int y = params.y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : params.y;
+    const int width = std::max(params.width, 1), height = std::max(params.height, 1);
+    int x = params.x, y = params.y;
+    const bool defaultPlaced = x == CW_USEDEFAULT || y == CW_USEDEFAULT;
+    if (defaultPlaced) {
+        // Centred on the display, cascading from the default-placed windows
+        // still there.
+        constexpr int Step = 24;
+        const auto earlier = std::count_if(s.windows.begin(), s.windows.end(),
+                                           [](const NativeWindow* other) { return other->defaultPlaced; });
+        SDL_Rect bounds{0, 0, 0, 0};
+        SDL_GetDisplayUsableBounds(0, &bounds);
+        const int offset = Step * static_cast<int>(earlier % 8);
+        if (x == CW_USEDEFAULT)
+            x = bounds.x + std::max((bounds.w - width) / 2, 0) + offset;
+        if (y == CW_USEDEFAULT)
+            y = bounds.y + std::max((bounds.h - height) / 2, 0) + offset;
+    }
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!(params.style & WS_CAPTION))
         flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* sdl = SDL_CreateWindow(params.title.c_str(), x, y, std::max(params.width, 1),
-                                       std::max(params.height, 1), flags);
+    if (params.style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (params.extendedStyle & WS_EX_TOPMOST)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if ((params.style & WS_POPUP) && (params.extendedStyle & WS_EX_TOOLWINDOW))
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+    SDL_Window* sdl = SDL_CreateWindow(params.title.c_str(), x, y, width, height, flags);
     if (!sdl)
         return nullptr;
     auto* w = new NativeWindow;
@@ -592,6 +714,10 @@ WindowHandle createWindow(const CreateWindowParams& params)
     w->procedure = cls->second.procedure;
     w->classStyle = cls->second.style;
     w->style = params.style & ~static_cast<unsigned>(WS_VISIBLE);
+    w->resizable = (params.style & WS_THICKFRAME) != 0;
+    w->defaultPlaced = defaultPlaced;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    w->sized = WindowRect{x, y, x + width, y + height};
     s.windows.push_back(w);
     if (w->procedure(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&params)) == -1) {
         destroyWindow(w);
@@ -608,6 +734,8 @@ bool destroyWindow(WindowHandle window)
     if (!w || w->destroying)
         return false;
     w->destroying = true;
+    if (state().destroyObserver)
+        state().destroyObserver(w);
     w->procedure(w, WM_DESTROY, 0, 0);
     w->procedure(w, WM_NCDESTROY, 0, 0);
     if (w->fullScreen)
@@ -628,6 +756,15 @@ bool destroyWindow(WindowHandle window)
 bool isWindow(WindowHandle window)
 {
     return findWindow(window) != nullptr;
+}
+
+WindowHandle getFocusWindow()
+{
+    SDL_Window* focus = state().videoReady ? SDL_GetKeyboardFocus() : nullptr;
+    for (NativeWindow* w : state().windows)
+        if (focus && w->sdl == focus)
+            return w;
+    return nullptr;
 }
 
 bool showWindow(WindowHandle window, int command)
@@ -709,6 +846,28 @@ bool getWindowRect(WindowHandle window, int* x, int* y, int* width, int* height)
     return true;
 }
 
+bool getClientRect(WindowHandle window, WindowRect* rect)
+{
+    NativeWindow* w = findWindow(window);
+    if (!w)
+        return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->sdl, &width, &height);
+    *rect = WindowRect{0, 0, width, height};
+    return true;
+}
+
+bool adjustWindowRect(WindowRect* rect, unsigned, bool, unsigned)
+{
+    return rect != nullptr;
+}
+
+void invalidateWindow(WindowHandle window)
+{
+    if (NativeWindow* w = findWindow(window))
+        w->paintPending = true;
+}
+
 void setWindowRect(WindowHandle window, int x, int y, int width, int height)
 {
     NativeWindow* w = findWindow(window);
@@ -784,9 +943,17 @@ bool translateMessage(const WindowMessage& message)
     }
 }
 
-LRESULT defWindowProc(WindowHandle window, unsigned message, WPARAM wParam, LPARAM)
+LRESULT defWindowProc(WindowHandle window, unsigned message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_RBUTTONUP:
+        if (NativeWindow* w = findWindow(window)) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(w->sdl, &x, &y);
+            sendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window),
+                        makePointParam(pointParamX(lParam) + x, pointParamY(lParam) + y));
+        }
+        break;
     case WM_CLOSE:
         destroyWindow(window);
         break;
@@ -999,6 +1166,31 @@ void presentBgr24(WindowHandle window, const std::uint8_t* pixels, int pitch, in
         SDL_UnlockSurface(surface);
     SDL_Rect rect{x, y, width, height};
     SDL_UpdateWindowSurfaceRects(w->sdl, &rect, 1);
+}
+
+void presentStretchedBgr24(WindowHandle window, const std::uint8_t* pixels, int pitch, int pictureWidth,
+                           int pictureHeight)
+{
+    NativeWindow* w = findWindow(window);
+    SDL_Surface* surface = windowSurface(w);
+    if (!surface || !pixels || pictureWidth < 1 || pictureHeight < 1)
+        return;
+    // The linear stretch works on 32-bit pixels only: the picture goes
+    // through one of them on its way to the window's format.
+    SDL_Surface* picture =
+        SDL_CreateRGBSurfaceWithFormat(0, pictureWidth, pictureHeight, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface* stretched =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (picture && stretched &&
+        SDL_ConvertPixels(pictureWidth, pictureHeight, SDL_PIXELFORMAT_BGR24, pixels, pitch,
+                          SDL_PIXELFORMAT_XRGB8888, picture->pixels, picture->pitch) == 0 &&
+        SDL_SoftStretchLinear(picture, nullptr, stretched, nullptr) == 0 &&
+        SDL_BlitSurface(stretched, nullptr, surface, nullptr) == 0) {
+        SDL_Rect all{0, 0, surface->w, surface->h};
+        SDL_UpdateWindowSurfaceRects(w->sdl, &all, 1);
+    }
+    SDL_FreeSurface(stretched);
+    SDL_FreeSurface(picture);
 }
 
 void presentBlack(WindowHandle window, int x, int y, int width, int height)
@@ -1304,6 +1496,36 @@ void exposed(WindowHandle window)
     windowEvent(window, SDL_WINDOWEVENT_EXPOSED);
 }
 
+void resize(WindowHandle window, int x, int y, int width, int height)
+{
+    NativeWindow* w = findWindow(window);
+    if (!w)
+        return;
+    // The desktop moves the window before SDL hears of the new size.
+    SDL_SetWindowPosition(w->sdl, x, y);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = w->id;
+    e.window.event = SDL_WINDOWEVENT_RESIZED;
+    e.window.data1 = width;
+    e.window.data2 = height;
+    push(e);
+}
+
 } // namespace synthetic
+
+namespace hooks {
+
+void setInputFilter(InputFilter filter)
+{
+    state().inputFilter = filter;
+}
+
+void setDestroyObserver(DestroyObserver observer)
+{
+    state().destroyObserver = observer;
+}
+
+} // namespace hooks
 
 } // namespace zolib2::platform

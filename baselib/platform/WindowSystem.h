@@ -51,7 +51,32 @@ enum WindowMessageId : unsigned {
     WM_MBUTTONDBLCLK = 26,
     WM_MOUSEWHEEL = 27,      // wParam = MK_ flags | delta << 16; lParam = screen x, y
     WM_IME_COMPOSITION = 28, // the input method's composition changed: getComposition reads it
-    WM_USER = 0x400,         // first number free for the program's own messages
+    WM_SIZE = 29,            // wParam = SIZE_ kind; lParam = client width (low 16 bits) and height (high)
+    // Sent while the player drags an edge of a resizable window, before the
+    // new size is taken: wParam = WMSZ_ edge; lParam = WindowRect* of the
+    // proposed outer rectangle, which the handler may correct.
+    WM_SIZING = 30,
+    WM_COMMAND = 31,     // wParam = command id (low 16 bits); lParam = 0 (a menu)
+    WM_CONTEXTMENU = 32, // wParam = the window; lParam = screen x (low 16 bits) and y (high)
+    WM_USER = 0x400,     // first number free for the program's own messages
+};
+
+enum SizeKind : unsigned {
+    SIZE_RESTORED = 0,
+    SIZE_MINIMIZED = 1,
+    SIZE_MAXIMIZED = 2,
+};
+
+// The edge or corner a WM_SIZING drags.
+enum SizingEdge : unsigned {
+    WMSZ_LEFT = 1,
+    WMSZ_RIGHT = 2,
+    WMSZ_TOP = 3,
+    WMSZ_TOPLEFT = 4,
+    WMSZ_TOPRIGHT = 5,
+    WMSZ_BOTTOM = 6,
+    WMSZ_BOTTOMLEFT = 7,
+    WMSZ_BOTTOMRIGHT = 8,
 };
 
 // Show commands keep their usual values: the process entry passes them on.
@@ -73,9 +98,12 @@ enum ClassStyle : unsigned {
     CS_VREDRAW = 0x0001,
     CS_HREDRAW = 0x0002,
     CS_DBLCLKS = 0x0008, // double clicks arrive as WM_xBUTTONDBLCLK
+    CS_OWNDC = 0x0020,
+    CS_BYTEALIGNWINDOW = 0x2000,
 };
 
-// Window styles: only the caption (a border) and visibility change anything.
+// Window styles: only the caption (a border), the sizing frame (the player
+// may resize the window) and visibility change anything.
 enum WindowStyle : unsigned {
     WS_OVERLAPPED = 0x00000000,
     WS_POPUP = 0x80000000,
@@ -84,10 +112,30 @@ enum WindowStyle : unsigned {
     WS_CLIPCHILDREN = 0x02000000,
     WS_CAPTION = 0x00C00000,
     WS_SYSMENU = 0x00080000,
+    WS_THICKFRAME = 0x00040000,
     WS_MINIMIZEBOX = 0x00020000,
+    WS_MAXIMIZEBOX = 0x00010000,
+    WS_OVERLAPPEDWINDOW = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+};
+
+// Extended styles: a topmost window stays above the others; a tool window
+// with WS_POPUP is a menu of ours (no taskbar entry, no focus taken).
+enum ExtendedWindowStyle : unsigned {
+    WS_EX_TOPMOST = 0x00000008,
+    WS_EX_TOOLWINDOW = 0x00000080,
 };
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+// A rectangle by its edges, right and bottom exclusive.
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool operator==(const WindowRect&) const = default;
+};
 
 struct WindowClass {
     unsigned style = 0;
@@ -141,13 +189,17 @@ bool unregisterWindowClass(const std::string& className);
 
 // Creates a hidden window (visible with WS_VISIBLE) and sends it WM_CREATE;
 // null when the class is unknown, the platform refuses, or WM_CREATE
-// returned -1 (the window then got WM_DESTROY and WM_NCDESTROY).
+// returned -1 (the window then got WM_DESTROY and WM_NCDESTROY). Windows
+// placed at CW_USEDEFAULT are centred, each one that still exists moving
+// the next one on down and right, so they do not hide one another.
 WindowHandle createWindow(const CreateWindowParams& params);
 
 // Sends WM_DESTROY and WM_NCDESTROY, then frees the window and drops its
 // pending messages. False when it is not a window.
 bool destroyWindow(WindowHandle window);
 bool isWindow(WindowHandle window);
+// The window that has the keyboard focus, or null.
+WindowHandle getFocusWindow();
 
 // Returns whether the window was visible before.
 bool showWindow(WindowHandle window, int command);
@@ -162,6 +214,14 @@ void setWindowTitle(WindowHandle window, const std::string& title);
 
 // Outer position and client size, in screen coordinates.
 bool getWindowRect(WindowHandle window, int* x, int* y, int* width, int* height);
+// (0, 0, width, height) of the client area.
+bool getClientRect(WindowHandle window, WindowRect* rect);
+// The window rectangle a client rectangle needs. The desktop draws the
+// frames outside the rectangles this layer reports, so it is the client
+// rectangle itself.
+bool adjustWindowRect(WindowRect* rect, unsigned style, bool menu, unsigned extendedStyle);
+// The whole client area is to be drawn again: WM_PAINT comes.
+void invalidateWindow(WindowHandle window);
 void setWindowRect(WindowHandle window, int x, int y, int width, int height);
 void setWindowTopmost(WindowHandle window, bool topmost);
 void screenToClient(WindowHandle window, int* x, int* y);
@@ -178,7 +238,8 @@ LRESULT dispatchMessage(const WindowMessage& message);
 bool translateMessage(const WindowMessage& message);
 
 // WM_CLOSE destroys the window; Alt+F4 posts WM_CLOSE; WM_IME_CHAR posts its
-// bytes as WM_CHAR; everything else returns 0.
+// bytes as WM_CHAR; WM_RBUTTONUP sends WM_CONTEXTMENU with the pointer's
+// screen position; everything else returns 0.
 LRESULT defWindowProc(WindowHandle window, unsigned message, WPARAM wParam, LPARAM lParam);
 
 // Makes the queue report WM_QUIT once nothing else is pending.
@@ -216,6 +277,11 @@ DisplayBoundsQuery setDisplayBoundsQuery(DisplayBoundsQuery query);
 // `pictureWidth` x `pictureHeight` in all. Clipped to the picture and window.
 void presentBgr24(WindowHandle window, const std::uint8_t* pixels, int pitch, int pictureWidth,
                   int pictureHeight, int x, int y, int width, int height);
+// Shows the whole picture (rows of B, G, R bytes `pitch` apart) stretched
+// over the whole client area, filtered so that a reduced picture keeps its
+// detail.
+void presentStretchedBgr24(WindowHandle window, const std::uint8_t* pixels, int pitch, int pictureWidth,
+                           int pictureHeight);
 // Fills a client rectangle with black and shows it.
 void presentBlack(WindowHandle window, int x, int y, int width, int height);
 
@@ -280,6 +346,9 @@ void composition(WindowHandle window, const std::string& utf8, int cursor);
 void focus(WindowHandle window, bool gained);
 void close(WindowHandle window);
 void exposed(WindowHandle window);
+// The player dragged the edges of a resizable window to this outer
+// rectangle (position and client size).
+void resize(WindowHandle window, int x, int y, int width, int height);
 } // namespace synthetic
 
 } // namespace zolib2::platform

@@ -16,6 +16,13 @@ SplitPath splitPath(const std::string& path)
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+std::string joinPath(const std::string& directory, const std::string& name)
+{
+    if (!directory.empty() && directory.back() == '/')
+        return directory + name;
+    return directory + "/" + name;
+}
+
 std::shared_ptr<AlbumDirectory> findDirectory(const std::shared_ptr<AlbumDirectory>& root,
                                               const std::string& path)
 {

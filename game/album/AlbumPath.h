@@ -19,6 +19,10 @@ struct SplitPath {
 // gives "/a/" and "", a path without '/' gives "" and the whole path.
 SplitPath splitPath(const std::string& path);
 
+// The path of the element `name` in the directory at `directory`: joined
+// with a '/' unless the directory's path ends with one.
+std::string joinPath(const std::string& directory, const std::string& name);
+
 // Every segment must name a directory; null for a path that does not begin
 // with '/' or does not resolve.
 std::shared_ptr<AlbumDirectory> findDirectory(const std::shared_ptr<AlbumDirectory>& root,

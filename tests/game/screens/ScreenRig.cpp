@@ -63,7 +63,10 @@ ScreenRig::ScreenRig(const Options& options)
         resources.push_back(scenario.resource("ui" + std::to_string(id), "audio", "file-wav", "ui.wav"));
     for (int k = 0; k < VoiceCount; ++k)
         voices_.push_back(scenario.resource("voice" + std::to_string(k), "audio", "file-wav", "voice.wav"));
-    scenario.code().end();
+    if (options.scenario)
+        options.scenario(scenario);
+    else
+        scenario.code().end();
     const std::string path = dir_.file("game.xek5");
     if (!scenario.write(path) || !reader_.open(path.c_str()))
         throw std::runtime_error("cannot open the rig's scenario");

@@ -16,8 +16,10 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordedMessageBoxes.h"
 #include "tests/support/TempDir.h"
+#include "tools/assembler/ScenarioBuilder.h"
 #include "tools/screens/SystemImageArchive.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +37,9 @@ public:
         tools::SystemImageOptions pictures;
         // String options of the rig's scenario.
         std::vector<std::pair<std::string, std::string>> scenarioOptions;
+        // Adds to the scenario after the interface sounds and the voices
+        // and writes its code; without it the code is the end alone.
+        std::function<void(tools::ScenarioBuilder&)> scenario;
     };
 
     ScreenRig();
@@ -56,6 +61,8 @@ public:
     FakeClock& clock() { return clock_; }
     const RecordedMessageBoxes& systemBoxes() const { return boxes_; }
     const std::string& archivePath() const { return archivePath_; }
+    // Where the scenario lies, for the archives its resources name.
+    const TempDir& folder() const { return dir_; }
 
     // Window messages, due timer tasks, posted messages, then the repaint
     // of what changed, `count` times.
