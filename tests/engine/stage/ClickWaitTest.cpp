@@ -3,27 +3,13 @@
 // wait ended by left presses on either and by Enter, not by other input;
 // fast-forward, pause, skip and abort; the wait mark's commands and the
 // executor's record.
+#include "ClickRig.h"
 #include "FixedGlyphs.h"
-#include "PictureScenario.h"
 #include "SavedRecords.h"
 
-#include "baselib/app/GameScreen.h"
-#include "baselib/loop/MessageQueue.h"
 #include "baselib/platform/VirtualKeys.h"
-#include "baselib/platform/WindowSystem.h"
-#include "baselib/stream/ByteArrayOutputStream.h"
-#include "baselib/stream/StreamHelpers.h"
-#include "baselib/ui/MouseScreenComponent.h"
-#include "engine/script/ExecSpeed.h"
-#include "engine/script/PauseState.h"
-#include "engine/stage/ClickCmdExecutor.h"
-#include "engine/stage/ClickCmdHook.h"
-#include "engine/stage/TextFeeder.h"
-#include "engine/stage/TextFrame.h"
-#include "engine/stage/TextHistoryBuffer.h"
 #include "engine/stage/TextWaitMark.h"
 #include "tests/engine/decoder/Scripts.h"
-#include "tests/support/WindowMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +20,7 @@ namespace {
 
 using namespace scripts;
 using namespace zolib2::platform;
+using namespace clickrig;
 using qor::ClickCmdExecutor;
 using qor::TextWaitMark;
 using stagetest::sjis;
@@ -41,32 +28,6 @@ using Bytes = std::vector<std::uint8_t>;
 using Strings = std::vector<std::string>;
 
 enum ClickCommand : std::uint16_t { Wait = 84, Frames = 85, Position = 86 };
-
-constexpr int Width = 200;
-constexpr int Height = 150;
-// The message frame covers the plane from this line down.
-constexpr int FrameTop = 100;
-
-class HookLog : public qor::ClickCmdHook {
-public:
-    HookLog(const char* name, Strings& log) : name_(name), log_(log) {}
-    void clickWaitBegan() override { log_.push_back(std::string(name_) + " began"); }
-    void clickWaitEnded() override { log_.push_back(std::string(name_) + " ended"); }
-
-private:
-    const char* name_;
-    Strings& log_;
-};
-
-zolib2::MainFrameSettings frameSettings()
-{
-    static int count = 0;
-    zolib2::MainFrameSettings settings;
-    settings.className = "ClickWait" + std::to_string(++count);
-    settings.clientWidth = Width;
-    settings.clientHeight = Height;
-    return settings;
-}
 
 // Text, then a click wait, then print 1, as a page of dialogue ends.
 ScenarioBuilder dialogue()
@@ -79,87 +40,6 @@ ScenarioBuilder dialogue()
     s.code().end();
     return s;
 }
-
-// The click executor on a window whose stage plane has the focus, with the
-// message frame over its lower part; pictures pic0 and pic1 for the mark.
-struct ClickRig {
-    explicit ClickRig(const ScenarioBuilder& s)
-        : pictures({{10, 10}, {12, 8}}), window(frameSettings()),
-          h(s, ScriptHarness::Options{.textExecutor = false, .coreExecutors = true}),
-          frame(&pictures.reader, &history, std::make_unique<stagetest::FixedGlyphGenerator>()),
-          feeder(&frame, &speed), click(&plane, &frame, &speed, &pictures.reader), first("first", log),
-          second("second", log)
-    {
-        EXPECT_TRUE(window.create(nullptr));
-        window.show(SW_SHOW);
-        root = std::make_unique<zolib2::MouseScreenComponent>(window);
-        root->setVisible(true);
-        root->setKeyEnabled(true);
-        plane.setBounds(0, 0, Width, Height);
-        plane.setVisible(true);
-        plane.setKeyEnabled(true);
-        root->addChild(&plane);
-        plane.addChild(&frame);
-        frame.setFrame(0, FrameTop, 4, 4, Width - 8, Height - FrameTop - 8, -1, qor::TextFrame::SetAll);
-        EXPECT_TRUE(plane.requestFocus());
-        h.decoder().setDefaultExecutor(&feeder);
-        h.decoder().registerExecutor(&click);
-        pause.addListener(&h.decoder());
-        click.addHook(&first);
-        click.addHook(&second);
-        click.addHook(&first);
-        synthetic::mouseMove(window.getHandle(), 10, 10);
-        input([] {});
-        h.decoder().start(0);
-    }
-    ~ClickRig()
-    {
-        root.reset();
-        drainWindowMessages();
-        zolib2::MessageQueue::getInstance()->dispatchAll();
-    }
-
-    // Synthetic platform input, then one main-loop pass.
-    void input(const std::function<void()>& make)
-    {
-        make();
-        pumpWindowMessages();
-        h.pass();
-    }
-    bool runUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 1000 && !done(); ++i)
-            input([] {});
-        return done();
-    }
-    bool printed() { return !h.recorder().calls().empty(); }
-    WindowHandle handle() { return window.getHandle(); }
-    void press(int button, int x, int y)
-    {
-        synthetic::mouseButton(handle(), button, true, x, y);
-        synthetic::mouseButton(handle(), button, false, x, y);
-    }
-    void tap(unsigned key)
-    {
-        synthetic::key(handle(), key, true);
-        synthetic::key(handle(), key, false);
-    }
-
-    stagetest::PictureScenario pictures;
-    zolib2::GameScreen window;
-    std::unique_ptr<zolib2::MouseScreenComponent> root;
-    zolib2::InputableComponent plane;
-    ScriptHarness h;
-    qor::TextHistoryBuffer history;
-    qor::TextFrame frame;
-    qor::ExecSpeed speed;
-    qor::PauseState pause;
-    qor::TextFeeder feeder;
-    ClickCmdExecutor click;
-    Strings log;
-    HookLog first;
-    HookLog second;
-};
 
 TEST(ClickWait, LeftPressesOnTheStageOrTheFrameAndEnterEndTheWait)
 {
