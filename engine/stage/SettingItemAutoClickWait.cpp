@@ -3,6 +3,7 @@
 #include "engine/stage/AutoClickManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace qor {
 
@@ -34,10 +35,11 @@ void SettingItemAutoClickWait::setValue(int value)
     manager_->setScale(static_cast<int>(choice * MaxScale / (choiceCount_ - 1)));
 }
 
-std::uint32_t SettingItemAutoClickWait::getWaitTime(int chars, int lines) const
+int SettingItemAutoClickWait::getWaitTime(int chars, int lines) const
 {
-    return manager_->getWaitTime(static_cast<std::uint32_t>(std::max(chars, 0)),
-                                 static_cast<std::uint32_t>(std::max(lines, 0)));
+    // The manager caps its delays below 2^31 ms, so they fit.
+    return static_cast<int>(manager_->getWaitTime(static_cast<std::uint32_t>(std::max(chars, 0)),
+                                                  static_cast<std::uint32_t>(std::max(lines, 0))));
 }
 
 } // namespace qor

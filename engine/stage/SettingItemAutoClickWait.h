@@ -3,15 +3,15 @@
 #pragma once
 
 #include "engine/script/SettingItem.h"
+#include "engine/stage/AutoClickWaitTime.h"
 
-#include <cstdint>
 #include <string>
 
 namespace qor {
 
 class AutoClickManager;
 
-class SettingItemAutoClickWait : public SettingItem {
+class SettingItemAutoClickWait : public SettingItem, public AutoClickWaitTime {
 public:
     static constexpr int MaxScale = 180;
 
@@ -29,7 +29,7 @@ public:
 
     // The delay of a wait after `chars` characters on `lines` more lines, at
     // the present setting; for the settings screen's preview.
-    std::uint32_t getWaitTime(int chars, int lines) const;
+    int getWaitTime(int chars, int lines) const override;
 
 private:
     AutoClickManager* manager_;

@@ -326,7 +326,7 @@ TEST(AutoClick, TheSettingStepsTheScaleFromZeroTo180)
     EXPECT_STREQ(item.choiceLabel(-1), "");
 
     EXPECT_EQ(item.value(), 2) << "the default 50 ms lies in step 2";
-    EXPECT_EQ(item.getWaitTime(23, 1), (23u + 5) * 50 + 200);
+    EXPECT_EQ(item.getWaitTime(23, 1), (23 + 5) * 50 + 200);
 
     // {choice set, scale, choice read back}; values beyond the ends are
     // held at them (a registry value may be anything).
