@@ -24,12 +24,28 @@ int firstButton(unsigned style)
 
 } // namespace
 
+int defaultAnswer(unsigned style, const std::vector<MessageBoxButton>& buttons)
+{
+    if (buttons.empty())
+        return firstButton(style);
+    for (const MessageBoxButton& button : buttons)
+        if (button.enter)
+            return button.id;
+    return buttons.front().id;
+}
+
 int showMessageBox(const std::string& text, const std::string& title, unsigned style)
 {
+    return showMessageBox(text, title, style, {});
+}
+
+int showMessageBox(const std::string& text, const std::string& title, unsigned style,
+                   const std::vector<MessageBoxButton>& buttons)
+{
     if (auto& show = presenter())
-        return show(text, title, style);
+        return show(text, title, style, buttons);
     std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
-    return firstButton(style);
+    return defaultAnswer(style, buttons);
 }
 
 MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter next)
@@ -37,6 +53,16 @@ MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter next)
     MessageBoxPresenter previous = std::move(presenter());
     presenter() = std::move(next);
     return previous;
+}
+
+MessageBoxPresenter setMessageBoxPresenter(
+    std::function<int(const std::string& text, const std::string& title, unsigned style)> next)
+{
+    if (!next)
+        return setMessageBoxPresenter(MessageBoxPresenter());
+    return setMessageBoxPresenter(
+        [next = std::move(next)](const std::string& text, const std::string& title, unsigned style,
+                                 const std::vector<MessageBoxButton>&) { return next(text, title, style); });
 }
 
 } // namespace zolib2::platform

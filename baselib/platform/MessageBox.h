@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zolib2::platform {
 
@@ -28,16 +29,33 @@ enum MessageBoxAnswer : int {
     IDNO = 7,
 };
 
-// Text and title are UTF-8.
-using MessageBoxPresenter =
-    std::function<int(const std::string& text, const std::string& title, unsigned style)>;
+// A button of a box that brings its own in place of the style's.
+struct MessageBoxButton {
+    int id;              // the answer when it is pressed
+    std::string label;   // UTF-8
+    bool enter = false;  // the answer of Enter, and of a box that cannot be shown
+    bool escape = false; // the answer of Esc and of closing the box
+};
+
+// Text and title are UTF-8; `buttons` is empty for the style's own buttons.
+using MessageBoxPresenter = std::function<int(const std::string& text, const std::string& title,
+                                              unsigned style, const std::vector<MessageBoxButton>& buttons)>;
 
 // Shows a box with the installed presenter. Without one the text goes to
 // standard error and the answer is the box's first button (OK or yes).
 int showMessageBox(const std::string& text, const std::string& title, unsigned style);
+// The same with buttons of its own, shown in this order.
+int showMessageBox(const std::string& text, const std::string& title, unsigned style,
+                   const std::vector<MessageBoxButton>& buttons);
+
+// The answer of a box that cannot be shown: its Enter button, else its first.
+int defaultAnswer(unsigned style, const std::vector<MessageBoxButton>& buttons);
 
 // Installs a presenter; returns the previous one. An empty one restores the
 // standard-error fallback.
 MessageBoxPresenter setMessageBoxPresenter(MessageBoxPresenter presenter);
+// For presenters that never see boxes with buttons of their own.
+MessageBoxPresenter setMessageBoxPresenter(
+    std::function<int(const std::string& text, const std::string& title, unsigned style)> presenter);
 
 } // namespace zolib2::platform

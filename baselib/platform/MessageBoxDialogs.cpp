@@ -10,34 +10,34 @@
 namespace zolib2::platform {
 namespace {
 
-int showDialog(const std::string& text, const std::string& title, unsigned style)
+// The style's own buttons, as Windows shows them.
+std::vector<MessageBoxButton> styleButtons(unsigned style)
 {
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    auto add = [&buttons](int id, const char* label, Uint32 flags) {
-        buttons.push_back(SDL_MessageBoxButtonData{flags, id, label});
-    };
-    const Uint32 enter = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    const Uint32 escape = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    int first = IDOK;
     switch (style & 0x0F) {
     case MB_OKCANCEL:
-        add(IDOK, "OK", enter);
-        add(IDCANCEL, "キャンセル", escape);
-        break;
+        return {{IDOK, "OK", true, false}, {IDCANCEL, "キャンセル", false, true}};
     case MB_YESNO:
-        add(IDYES, "はい", enter);
-        add(IDNO, "いいえ", escape);
-        first = IDYES;
-        break;
+        return {{IDYES, "はい", true, false}, {IDNO, "いいえ", false, true}};
     case MB_YESNOCANCEL:
-        add(IDYES, "はい", enter);
-        add(IDNO, "いいえ", 0);
-        add(IDCANCEL, "キャンセル", escape);
-        first = IDYES;
-        break;
+        return {{IDYES, "はい", true, false}, {IDNO, "いいえ"}, {IDCANCEL, "キャンセル", false, true}};
     default:
-        add(IDOK, "OK", enter | escape);
-        break;
+        return {{IDOK, "OK", true, true}};
+    }
+}
+
+int showDialog(const std::string& text, const std::string& title, unsigned style,
+               const std::vector<MessageBoxButton>& own)
+{
+    const std::vector<MessageBoxButton> shown = own.empty() ? styleButtons(style) : own;
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    // Closing the dialog without a button counts as its Esc button.
+    int closed = shown.back().id;
+    for (const MessageBoxButton& button : shown) {
+        Uint32 keys = (button.enter ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0) |
+                      (button.escape ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : 0);
+        buttons.push_back(SDL_MessageBoxButtonData{keys, button.id, button.label.c_str()});
+        if (button.escape)
+            closed = button.id;
     }
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     switch (style & 0xF0) {
@@ -56,12 +56,9 @@ int showDialog(const std::string& text, const std::string& title, unsigned style
     int answer = -1;
     if (SDL_ShowMessageBox(&data, &answer) != 0) {
         std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
-        return first;
+        return defaultAnswer(style, own);
     }
-    // Closing the dialog without a button counts as its Esc button.
-    if (answer < 0)
-        return buttons.back().buttonid;
-    return answer;
+    return answer < 0 ? closed : answer;
 }
 
 } // namespace

@@ -5,8 +5,9 @@ namespace velto::test {
 RecordedMessageBoxes::RecordedMessageBoxes(int answer) : answer_(answer)
 {
     previous_ = zolib2::platform::setMessageBoxPresenter(
-        [this](const std::string& text, const std::string& title, unsigned style) {
-            boxes_.push_back({text, title, style});
+        [this](const std::string& text, const std::string& title, unsigned style,
+               const std::vector<zolib2::platform::MessageBoxButton>& buttons) {
+            boxes_.push_back({text, title, style, buttons});
             return answer_;
         });
 }

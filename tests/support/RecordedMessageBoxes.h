@@ -15,6 +15,8 @@ public:
         std::string text;
         std::string title;
         unsigned style;
+        // Empty for the style's own buttons.
+        std::vector<zolib2::platform::MessageBoxButton> buttons;
     };
 
     explicit RecordedMessageBoxes(int answer = zolib2::platform::IDOK);

@@ -46,3 +46,27 @@ TEST(MessageBox, PresenterAnswersAndFallbackTakesTheFirstButton)
     EXPECT_EQ(showMessageBox("t", "x", MB_OKCANCEL), IDOK);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("[x] t"), std::string::npos);
 }
+
+TEST(MessageBox, OwnButtonsReachThePresenterAndTheFallbackTakesTheEnterButton)
+{
+    const std::vector<MessageBoxButton> buttons = {{2, "中断", true, true}, {1, "続行"}};
+    {
+        velto::test::RecordedMessageBoxes boxes(1);
+        EXPECT_EQ(showMessageBox("本文", "題", MB_ICONWARNING, buttons), 1);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        ASSERT_EQ(boxes.boxes()[0].buttons.size(), 2u);
+        EXPECT_EQ(boxes.boxes()[0].buttons[1].label, "続行");
+        EXPECT_TRUE(boxes.boxes()[0].buttons[0].enter);
+    }
+    {
+        // A presenter that knows only the styles still answers every box.
+        MessageBoxPresenter previous =
+            setMessageBoxPresenter([](const std::string&, const std::string&, unsigned) { return 7; });
+        EXPECT_EQ(showMessageBox("t", "x", MB_OK, buttons), 7);
+        setMessageBoxPresenter(std::move(previous));
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(showMessageBox("t", "x", MB_OK, buttons), 2) << "the Enter button, not the first";
+    EXPECT_EQ(showMessageBox("t", "x", MB_OK, {{5, "a"}, {6, "b"}}), 5) << "no Enter button: the first";
+    testing::internal::GetCapturedStderr();
+}
