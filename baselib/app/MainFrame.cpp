@@ -1,5 +1,6 @@
 #include "baselib/app/MainFrame.h"
 
+#include "baselib/app/IconResources.h"
 #include "baselib/platform/CodePage.h"
 
 #include <algorithm>
@@ -25,6 +26,9 @@ bool MainFrame::create(void*)
     if (registerClass(windowClass) == 0)
         return false;
     registered_ = true;
+    // The desktop shows one icon and scales it: the large one when there is.
+    std::shared_ptr<const platform::IconPicture> icon = findIconResource(settings_.icon);
+    platform::setWindowClassIcon(settings_.className, icon ? icon : findIconResource(settings_.smallIcon));
     addListener(this);
 
     // Our windows have no frame of their own: the window size is the client size.

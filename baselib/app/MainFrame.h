@@ -19,8 +19,9 @@ struct MainFrameSettings {
     std::string title; // code page 932
     std::string className;
     unsigned classStyle = 0;
-    // Resource names of the icons and cursor and the background; the desktop
-    // decides them here, so they are kept only for the frame's users.
+    // Names of icon resources (IconResources.h). The cursor and the
+    // background are the desktop's here, so they are kept only for the
+    // frame's users.
     std::string icon;
     std::string smallIcon; // empty = the icon
     std::string cursor;

@@ -46,6 +46,7 @@ struct NativeWindow {
         std::vector<std::uint8_t> pixels; // rows of width * 3 bytes
     } cover;
     int mouseX = 0, mouseY = 0;
+    std::shared_ptr<const IconPicture> icon;
 };
 
 namespace {
@@ -53,6 +54,7 @@ namespace {
 struct WindowSystemState {
     bool videoReady = false;
     std::map<std::string, WindowClass> classes;
+    std::map<std::string, std::shared_ptr<const IconPicture>> classIcons;
     std::vector<NativeWindow*> windows;
     std::deque<WindowMessage> pending;
     bool quitPosted = false;
@@ -655,6 +657,24 @@ void showCover(NativeWindow* w)
     SDL_UpdateWindowSurfaceRects(w->sdl, &rect, 1);
 }
 
+void setIcon(NativeWindow* w, std::shared_ptr<const IconPicture> icon)
+{
+    w->icon = std::move(icon);
+    const IconPicture* picture = w->icon.get();
+    if (!picture || picture->width <= 0 || picture->height <= 0 ||
+        picture->pixels.size() !=
+            static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height))
+        return;
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(picture->pixels.data()), picture->width,
+                                           picture->height, 32, picture->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(w->sdl, surface);
+    SDL_FreeSurface(surface);
+}
+
 } // namespace
 
 unsigned registerWindowClass(const WindowClass& windowClass)
@@ -670,7 +690,17 @@ unsigned registerWindowClass(const WindowClass& windowClass)
 
 bool unregisterWindowClass(const std::string& className)
 {
+    state().classIcons.erase(className);
     return state().classes.erase(className) > 0;
+}
+
+bool setWindowClassIcon(const std::string& className, std::shared_ptr<const IconPicture> icon)
+{
+    WindowSystemState& s = state();
+    if (!s.classes.count(className))
+        return false;
+    s.classIcons[className] = std::move(icon);
+    return true;
 }
 
 WindowHandle createWindow(const CreateWindowParams& params)
@@ -718,6 +748,9 @@ WindowHandle createWindow(const CreateWindowParams& params)
     w->defaultPlaced = defaultPlaced;
     SDL_GetWindowPosition(sdl, &x, &y);
     w->sized = WindowRect{x, y, x + width, y + height};
+    auto icon = s.classIcons.find(params.className);
+    if (icon != s.classIcons.end())
+        setIcon(w, icon->second);
     s.windows.push_back(w);
     if (w->procedure(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&params)) == -1) {
         destroyWindow(w);
@@ -834,6 +867,12 @@ void setWindowTitle(WindowHandle window, const std::string& title)
 {
     if (NativeWindow* w = findWindow(window))
         SDL_SetWindowTitle(w->sdl, title.c_str());
+}
+
+std::shared_ptr<const IconPicture> getWindowIcon(WindowHandle window)
+{
+    NativeWindow* w = findWindow(window);
+    return w ? w->icon : nullptr;
 }
 
 bool getWindowRect(WindowHandle window, int* x, int* y, int* width, int* height)

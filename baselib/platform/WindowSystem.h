@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,13 @@ struct WindowRect {
     bool operator==(const WindowRect&) const = default;
 };
 
+// A window's icon: width x height pixels of 0xAARRGGBB, row by row.
+struct IconPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
 struct WindowClass {
     unsigned style = 0;
     WindowProcedure procedure = nullptr;
@@ -186,6 +194,9 @@ constexpr int pointParamY(LPARAM lParam)
 // Registers a class; 0 when the name is taken or the video system is missing.
 unsigned registerWindowClass(const WindowClass& windowClass);
 bool unregisterWindowClass(const std::string& className);
+// The icon the desktop shows for every window of the class made from now
+// on; null for none. False when the class is unknown.
+bool setWindowClassIcon(const std::string& className, std::shared_ptr<const IconPicture> icon);
 
 // Creates a hidden window (visible with WS_VISIBLE) and sends it WM_CREATE;
 // null when the class is unknown, the platform refuses, or WM_CREATE
@@ -211,6 +222,8 @@ void* getWindowUserData(WindowHandle window);
 unsigned getWindowStyle(WindowHandle window);
 void setWindowStyle(WindowHandle window, unsigned style);
 void setWindowTitle(WindowHandle window, const std::string& title);
+// The icon the window got from its class, or null.
+std::shared_ptr<const IconPicture> getWindowIcon(WindowHandle window);
 
 // Outer position and client size, in screen coordinates.
 bool getWindowRect(WindowHandle window, int* x, int* y, int* width, int* height);

@@ -1,6 +1,7 @@
 #include "baselib/app/Window.h"
 #include "baselib/app/App.h"
 #include "baselib/app/GameScreen.h"
+#include "baselib/app/IconResources.h"
 #include "baselib/app/PlatformScreen.h"
 #include "baselib/image/ImageBRGB.h"
 #include "baselib/platform/VirtualKeys.h"
@@ -414,3 +415,29 @@ TEST_F(WindowTest, AltF4AsksToCloseAndTheFrameEndsTheLoop)
 }
 
 } // namespace
+
+TEST_F(WindowTest, MainFrameShowsTheIconItsSettingsName)
+{
+    auto large = std::make_shared<IconPicture>(IconPicture{2, 1, {0xFF000000u, 0xFFFFFFFFu}});
+    auto small = std::make_shared<IconPicture>(IconPicture{1, 1, {0xFF00FF00u}});
+    addIconResource("TEST_ICON_LARGE", large);
+    addIconResource("TEST_ICON_SMALL", small);
+    struct Case {
+        std::string icon, smallIcon;
+        std::shared_ptr<IconPicture> shown;
+    };
+    const Case cases[] = {
+        {"TEST_ICON_LARGE", "TEST_ICON_SMALL", large},
+        {"", "TEST_ICON_SMALL", small}, // only the small one: it is scaled up
+        {"NO_SUCH_ICON", "", nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        MainFrameSettings settings = frameSettings("IconFrame" + std::to_string(++n));
+        settings.icon = c.icon;
+        settings.smallIcon = c.smallIcon;
+        GameScreen frame(settings);
+        ASSERT_TRUE(frame.create(nullptr));
+        EXPECT_EQ(getWindowIcon(frame.getHandle()), c.shown) << c.icon;
+    }
+}
