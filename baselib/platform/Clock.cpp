@@ -12,6 +12,12 @@ std::function<std::uint32_t()>& clockSource()
     return source;
 }
 
+std::function<void(std::uint32_t)>& sleepSource()
+{
+    static std::function<void(std::uint32_t)> source;
+    return source;
+}
+
 } // namespace
 
 std::uint32_t currentTimeMillis()
@@ -30,7 +36,16 @@ void setClockSource(std::function<std::uint32_t()> source)
 
 void sleepMillis(std::uint32_t ms)
 {
+    if (auto& sleep = sleepSource()) {
+        sleep(ms);
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void setSleepSource(std::function<void(std::uint32_t)> sleep)
+{
+    sleepSource() = std::move(sleep);
 }
 
 } // namespace zolib2::platform

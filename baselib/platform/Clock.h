@@ -16,4 +16,8 @@ void setClockSource(std::function<std::uint32_t()> source);
 // Sleeps the calling thread.
 void sleepMillis(std::uint32_t ms);
 
+// Replaces the sleep (tests: a fake clock moves on instead); an empty
+// function restores the real one.
+void setSleepSource(std::function<void(std::uint32_t)> sleep);
+
 } // namespace zolib2::platform
