@@ -1,24 +1,17 @@
 #include "game/app/VeltoSysApp.h"
 
 #include "baselib/app/GameScreen.h"
-#include "baselib/loop/MessageQueue.h"
+#include "baselib/iui/IuiDefaults.h"
 #include "baselib/loop/TimerResolution.h"
-#include "baselib/loop/TimerTaskScheduler.h"
-#include "baselib/platform/Clock.h"
-#include "baselib/platform/CodePage.h"
 #include "baselib/platform/MessageBox.h"
 #include "baselib/platform/UserConfig.h"
-#include "baselib/ui/MouseScreenComponent.h"
-#include "engine/script/CalcCmdExecutor.h"
-#include "engine/script/CmdParamCmdExecutor.h"
-#include "engine/script/Decoder.h"
-#include "engine/script/DecoderCmdExecutor.h"
-#include "engine/script/RandomGenerator.h"
-#include "engine/script/VariableManager.h"
-#include "engine/script/XekReader.h"
-#include "engine/stage/LightMovieCmdExecutor.h"
+#include "engine/script/RuntimeFileCheckerWindow.h"
+#include "game/app/AppIcons.h"
+#include "game/app/EnvBottomType.h"
+#include "game/app/MainLoop.h"
 #include "game/app/ScenarioCheck.h"
 
+#include <cstdio>
 #include <filesystem>
 
 using namespace zolib2;
@@ -34,32 +27,36 @@ std::string openErrorText(const std::string& path)
     return "シナリオファイルオープンエラー\n[" + shown + "]";
 }
 
+constexpr const char* AutosaveTitle = "自動セーブデータの復帰";
+
 } // namespace
 
 VeltoSysApp::VeltoSysApp(void* instance, const char* cmdLine, int nCmdShow, const char* appName)
-    : App(instance, cmdLine, nCmdShow, appName), scenario_(std::make_unique<qor::XekReader>())
+    : App(instance, cmdLine, nCmdShow, appName)
 {
-    TimerResolution::enable();
+    construct();
 }
 
 VeltoSysApp::VeltoSysApp(void* instance, std::vector<std::string> args, int nCmdShow, const char* appName)
-    : App(instance, std::move(args), nCmdShow, appName), scenario_(std::make_unique<qor::XekReader>())
+    : App(instance, std::move(args), nCmdShow, appName)
 {
+    construct();
+}
+
+void VeltoSysApp::construct()
+{
+    env_ = std::make_unique<qor::EnvBottomType>();
+    velto::installAppIcons();
     TimerResolution::enable();
 }
 
-VeltoSysApp::~VeltoSysApp()
+// The environment goes before the mutex, and both before the frame that the
+// base class deletes.
+VeltoSysApp::~VeltoSysApp() = default;
+
+qor::XekReader* VeltoSysApp::getScenario() const
 {
-    // Executors before the decoder that calls them, the decoder before the
-    // variables and the scenario it reads.
-    movieCommands_.reset();
-    paramCommands_.reset();
-    calcCommands_.reset();
-    decoderCommands_.reset();
-    decoder_.reset();
-    random_.reset();
-    variables_.reset();
-    screen_.reset();
+    return env_->xekReader.get();
 }
 
 bool VeltoSysApp::startUp()
@@ -76,59 +73,56 @@ bool VeltoSysApp::startUp()
             loadFile_ = args[++i];
     }
 
-    if (!scenario_->open(scenarioPath_.c_str())) {
+    if (!env_->openScenario(scenarioPath_)) {
         platform::showMessageBox(openErrorText(scenarioPath_), "エラー", platform::MB_OK);
         return false;
     }
+    const qor::XekReader& scenario = *env_->xekReader;
 
     const std::string empty;
-    const std::string& mutexName = *scenario_->getOptionString("SINGLE_APP_MUTEX_NAME", &empty);
+    const std::string& mutexName = *scenario.getOptionString("SINGLE_APP_MUTEX_NAME", &empty);
     if (!mutexName.empty() && !mutex_.acquire(mutexName.c_str()))
         return false;
 
-    if (!velto::isScenarioForThisSystem(*scenario_)) {
+    if (!velto::isScenarioForThisSystem(scenario)) {
         platform::showMessageBox("対応していないシナリオファイルです。", "エラー", platform::MB_OK);
         return false;
     }
+
+    std::vector<std::string> missing = velto::missingRuntimeFiles(scenario);
+    if (!missing.empty() &&
+        qor::RuntimeFileCheckerWindow(&missing).run() == qor::RuntimeFileCheckerWindow::Stop)
+        return false;
     return true;
 }
 
 std::unique_ptr<MainFrame> VeltoSysApp::createFrame()
 {
     const std::string empty;
+    const qor::XekReader* scenario = getScenario();
+    auto option = [scenario](const char* key, int byDefault) {
+        return scenario ? scenario->getOptionInt(key, byDefault) : byDefault;
+    };
     MainFrameSettings settings;
-    settings.clientWidth = scenario_->getOptionInt("WINDOW_WIDTH", 640);
-    settings.clientHeight = scenario_->getOptionInt("WINDOW_HEIGHT", 480);
+    settings.clientWidth = option("WINDOW_WIDTH", 640);
+    settings.clientHeight = option("WINDOW_HEIGHT", 480);
     settings.style = 0x06CA0000;
-    settings.title = *scenario_->getOptionString("TITLE", &empty);
+    settings.title = scenario ? *scenario->getOptionString("TITLE", &empty) : empty;
     settings.className = "MainFrame Window";
     settings.classStyle = 0x2028;
-    settings.icon = "ID_ICON_APP";
-    settings.smallIcon = "ID_ICON_APP_SMALL";
+    settings.icon = velto::AppIconName;
+    settings.smallIcon = velto::AppSmallIconName;
     return std::make_unique<GameScreen>(settings);
 }
 
 bool VeltoSysApp::initialize()
 {
-    auto* frame = static_cast<GameScreen*>(getFrame());
-    screen_ = std::make_unique<MouseScreenComponent>(*frame);
-    screen_->setVisible(true);
-    screen_->setKeyEnabled(true);
-
-    variables_ = std::make_unique<qor::VariableManager>(*scenario_);
-    random_ = std::make_unique<qor::RandomGenerator>();
-    decoder_ = std::make_unique<qor::Decoder>(scenario_->getCodeImage(), variables_.get(), scenario_.get());
-    decoderCommands_ = std::make_unique<qor::DecoderCmdExecutor>();
-    calcCommands_ = std::make_unique<qor::CalcCmdExecutor>(variables_.get(), random_.get());
-    paramCommands_ = std::make_unique<qor::CmdParamCmdExecutor>(scenario_.get(), variables_.get());
-    decoder_->registerExecutor(decoderCommands_.get());
-    decoder_->registerExecutor(calcCommands_.get());
-    decoder_->registerExecutor(paramCommands_.get());
-    const MainFrameSettings& window = frame->getSettings();
-    movieCommands_ = std::make_unique<qor::LightMovieCmdExecutor>(scenario_.get(), frame, window.clientWidth,
-                                                                  window.clientHeight, getInstanceHandle());
-    decoder_->registerExecutor(movieCommands_.get());
-    decoder_->addListener(this);
+    IuiDefaults::installStandardLook();
+    env_->instanceHandle = getInstanceHandle();
+    env_->gameScreen = static_cast<GameScreen*>(getFrame());
+    if (!env_->init())
+        return false;
+    env_->decoder->addListener(this);
     return true;
 }
 
@@ -138,28 +132,44 @@ void VeltoSysApp::decoderStopped(qor::Decoder*, bool)
         frame->destroy();
 }
 
+void VeltoSysApp::offerAutosave()
+{
+    qor::ContextManager* contexts = env_->contextManager.get();
+    std::string path;
+    if (!contexts || !contexts->makeFullPath(path, AutosaveFileName) || !contexts->readFileSummary(path))
+        return;
+    int answer = platform::showMessageBox("自動セーブデータが見つかりました。\n"
+                                          "前回異常終了した場合、このデータを読み込むことで異常終了したシーン"
+                                          "の近くから再開できるかもしれません。\n"
+                                          "自動セーブデータを読み込みますか？",
+                                          AutosaveTitle, platform::MB_YESNO);
+    if (answer == platform::IDYES) {
+        if (!contexts->loadGame(path))
+            platform::showMessageBox("申し訳ありません。読み込みに失敗しました。\n", AutosaveTitle,
+                                     platform::MB_OK);
+    } else {
+        platform::showMessageBox(
+            "読み込みませんでした。\n"
+            "自動セーブデータ(_autosave.bak)はゲームを始めるか、プログラムを終了するまで有効です。\n"
+            "必要な場合は今すぐファイルを別な場所にコピーしてください。",
+            AutosaveTitle, platform::MB_OK);
+    }
+}
+
 void VeltoSysApp::mainLoop()
 {
-    if (!decoder_->start(0))
+    if (!env_->decoder->start(0))
         return;
-    if (!loadFile_.empty()) {
-        // Saves cannot be loaded yet: there is no context manager.
+    qor::ContextManager* contexts = env_->contextManager.get();
+    if (!loadFile_.empty() && (!contexts || !contexts->loadGame(loadFile_)))
         platform::showMessageBox("セーブデータの読み込みに失敗しました。", "エラー報告", platform::MB_OK);
+    offerAutosave();
+
+    ScreenComponent* screen = env_->getScreenComponent();
+    while (velto::runMainLoopPass(*this, screen)) {
     }
 
-    TimerTaskScheduler& scheduler = TimerTaskScheduler::getInstance();
-    MessageQueue* queue = MessageQueue::getInstance();
-    for (;;) {
-        auto wait = static_cast<std::int32_t>(scheduler.nextDue() - platform::currentTimeMillis());
-        if (!pumpMessagesUntil(wait))
-            break;
-        scheduler.runDueTasks();
-        if (queue)
-            queue->dispatchAll();
-        if (screen_->isRepaintPending()) {
-            screen_->repaintDirtyRects();
-            screen_->presentDirtyRects();
-            screen_->endFrame();
-        }
-    }
+    std::string autosave;
+    if (contexts && contexts->makeFullPath(autosave, AutosaveFileName))
+        std::remove(autosave.c_str());
 }

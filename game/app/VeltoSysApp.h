@@ -1,6 +1,7 @@
 // The application object: picks and checks the scenario, opens the game
-// window at the scenario's size, builds what exists of the engine and runs
-// the main loop until the script or the player ends it.
+// window at the scenario's size, builds the engine through the environment
+// and runs the main loop until the script or the player ends it; its
+// destruction writes back the settings and the system context.
 #pragma once
 
 #include "baselib/app/App.h"
@@ -11,18 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace zolib2 {
-class MouseScreenComponent;
-}
-
 namespace qor {
-class CalcCmdExecutor;
-class CmdParamCmdExecutor;
-class Decoder;
-class DecoderCmdExecutor;
-class LightMovieCmdExecutor;
-class RandomGenerator;
-class VariableManager;
+class EnvBottomType;
 class XekReader;
 } // namespace qor
 
@@ -30,6 +21,9 @@ class VeltoSysApp : public zolib2::App, public qor::DecoderListener {
 public:
     // The scenario opened without "-s": this name beside the executable.
     static constexpr const char* DefaultScenarioName = "velto.xek5";
+    // Offered at start when it lies in the save folder, deleted at a normal
+    // end; the program never writes it.
+    static constexpr const char* AutosaveFileName = "_autosave.bak";
 
     VeltoSysApp(void* instance, const char* cmdLine, int nCmdShow, const char* appName);
     // Arguments already split by the shell, taken as they are.
@@ -41,11 +35,15 @@ public:
     // tell) when the program must not start.
     virtual bool startUp();
 
+    // The script's end and its failure alike close the window, which ends
+    // the main loop.
     void decoderStopped(qor::Decoder* decoder, bool normalEnd) override;
 
     const std::string& getScenarioPath() const { return scenarioPath_; }
     const std::string& getLoadFile() const { return loadFile_; }
-    qor::XekReader* getScenario() const { return scenario_.get(); }
+    // Null until startUp opened the scenario.
+    qor::XekReader* getScenario() const;
+    qor::EnvBottomType& getEnvironment() const { return *env_; }
 
 protected:
     std::unique_ptr<zolib2::MainFrame> createFrame() override;
@@ -53,19 +51,11 @@ protected:
     void mainLoop() override;
 
 private:
+    void construct();
+    void offerAutosave();
+
     zolib2::SingleAppMutex mutex_;
+    std::unique_ptr<qor::EnvBottomType> env_;
     std::string scenarioPath_;
     std::string loadFile_;
-
-    // What exists of the engine, built in initialize and torn down in
-    // reverse order.
-    std::unique_ptr<qor::XekReader> scenario_;
-    std::unique_ptr<zolib2::MouseScreenComponent> screen_;
-    std::unique_ptr<qor::VariableManager> variables_;
-    std::unique_ptr<qor::RandomGenerator> random_;
-    std::unique_ptr<qor::Decoder> decoder_;
-    std::unique_ptr<qor::DecoderCmdExecutor> decoderCommands_;
-    std::unique_ptr<qor::CalcCmdExecutor> calcCommands_;
-    std::unique_ptr<qor::CmdParamCmdExecutor> paramCommands_;
-    std::unique_ptr<qor::LightMovieCmdExecutor> movieCommands_;
 };

@@ -1,7 +1,14 @@
 #include "game/app/VeltoSysApp.h"
 
+#include "baselib/app/RegistryKey.h"
+#include "baselib/loop/TimerTask.h"
+#include "baselib/loop/TimerTaskScheduler.h"
 #include "baselib/platform/WindowSystem.h"
 #include "engine/script/XekReader.h"
+#include "game/app/AppIcons.h"
+#include "game/app/EnvBottomType.h"
+#include "game/app/ScenarioCheck.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/RecordedMessageBoxes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowMessages.h"
@@ -9,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+using velto::test::FakeClock;
 using velto::test::RecordedMessageBoxes;
 using velto::test::TempDir;
 using velto::tools::Expr;
@@ -149,4 +160,260 @@ TEST_F(VeltoSysAppTest, LoadFailureIsReportedAndTheGameGoesOn)
     EXPECT_EQ(boxes.boxes()[0].text, "セーブデータの読み込みに失敗しました。");
     EXPECT_EQ(boxes.boxes()[0].title, "エラー報告");
     EXPECT_TRUE(app->isQuit());
+}
+
+namespace {
+
+// Runs the program's main loop on a fake clock, so that waits cost no time;
+// afterwards the scheduler is due again on the real clock.
+class FakeTime {
+public:
+    FakeTime() : clock_(std::make_unique<FakeClock>(zolib2::TimerTaskScheduler::getInstance().nextDue())) {}
+    ~FakeTime()
+    {
+        clock_.reset();
+        zolib2::TimerTaskScheduler::getInstance().runDueTasks();
+    }
+    FakeClock& clock() { return *clock_; }
+
+private:
+    std::unique_ptr<FakeClock> clock_;
+};
+
+// Runs once at a time given, inside the main loop.
+class Later : public zolib2::TimerTask {
+public:
+    explicit Later(std::function<void()> action) : action_(std::move(action)) {}
+    void run(std::uint32_t) override { action_(); }
+
+private:
+    std::function<void()> action_;
+};
+
+// A game that records in the system variable "where" which label it ran
+// from: 1 from the start, 2 from "second". It first waits `waitMs`; with
+// `fails` it drops a parameter frame that was never pushed, which stops it.
+ScenarioBuilder placeGame(int waitMs = 0, std::optional<std::string> registry = {}, bool fails = false)
+{
+    ScenarioBuilder b;
+    b.option("TITLE", std::string("Places"));
+    b.option("WINDOW_WIDTH", 320);
+    b.option("WINDOW_HEIGHT", 240);
+    b.option("CODE_CMD_SYSTEM_NAME", std::string("velto_sys"));
+    b.option("CODE_CMD_COMPATIBLE_VER", 1);
+    b.option("SYSTEM_CONTEXT_FILE", std::string("system.sdt"));
+    if (registry)
+        b.option("REGISTRY", *registry);
+    int where = b.intVariable("where", true);
+    auto set = [&](int value) {
+        b.code().command(16, {{0, velto::tools::binary(Expr::intVariable(where), Expr::integer(value),
+                                                       velto::tools::Op::Assign)}});
+    };
+    b.code().label("start");
+    if (waitMs > 0)
+        b.code().command(56, {{0, Expr::integer(waitMs)}});
+    if (fails)
+        b.code().command(31);
+    set(1);
+    b.code().end();
+    b.code().label("second");
+    set(2);
+    b.code().end();
+    return b;
+}
+
+// The system context as the next start finds it: "where", or -1 without a file.
+int whereAfterRun(const std::string& scenario)
+{
+    qor::EnvBottomType env;
+    if (!env.openScenario(scenario) || !env.init() ||
+        !std::filesystem::exists(env.contextManager->getSystemContextFile()))
+        return -1;
+    return env.variableManager->getInt(env.xekReader->findIntVariable("where"));
+}
+
+// A game context file of that game, standing at `label`.
+void writeSaveAt(const std::string& scenario, const std::string& label, const std::string& file)
+{
+    qor::EnvBottomType env;
+    ASSERT_TRUE(env.openScenario(scenario));
+    ASSERT_TRUE(env.init());
+    env.decoder->getCodeReader().jump(env.xekReader->findCodeLabel(label)->offset);
+    env.contextManager->takeSnapshot();
+    ASSERT_TRUE(env.contextManager->saveGame(file));
+}
+
+std::unique_ptr<VeltoSysApp> startedApp(const std::string& scenario, const std::string& extra = "")
+{
+    auto app = makeApp("-s " + zolib2::App::buildCommandLine({scenario}) + extra);
+    EXPECT_TRUE(app->startUp());
+    return app;
+}
+
+} // namespace
+
+TEST_F(VeltoSysAppTest, MissingRuntimeFilesAreListedAndThePlayerStopsOrGoesOn)
+{
+    ScenarioBuilder b = gameFor("velto_sys", 1, 1);
+    for (const char* name : {"present.war", "Sub\\Voice.WAR", "folder", "missing.iar", "..\\outside.war"})
+        b.runtimeFile(name);
+    std::string path = dir.write("game.xek5", b.build());
+    dir.write("present.war", std::string("x"));
+    dir.write("sub/voice.war", std::string("x"));
+    std::filesystem::create_directory(dir.file("folder"));
+    dir.write("../outside.war", std::string("x"));
+    const std::string folder = dir.path() + "/";
+
+    auto app = makeApp("-s " + zolib2::App::buildCommandLine({path}));
+    boxes.setAnswer(2);
+    EXPECT_FALSE(app->startUp()) << "the player stopped";
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].title, "ランタイムファイルチェッカー");
+    EXPECT_EQ(
+        velto::missingRuntimeFiles(*app->getScenario()),
+        (std::vector<std::string>{"folder (" + folder + "folder)", "missing.iar (" + folder + "missing.iar)",
+                                  "..\\outside.war (" + folder + "..\\outside.war)"}));
+    std::filesystem::remove(dir.file("../outside.war"));
+
+    app = makeApp("-s " + zolib2::App::buildCommandLine({path}));
+    boxes.setAnswer(1);
+    EXPECT_TRUE(app->startUp()) << "the player went on";
+}
+
+TEST_F(VeltoSysAppTest, TheAutosaveIsOfferedBeforeTheFirstStepAndGoneAtTheEnd)
+{
+    const std::string no =
+        "読み込みませんでした。\n"
+        "自動セーブデータ(_autosave.bak)はゲームを始めるか、プログラムを終了するまで有効です。\n"
+        "必要な場合は今すぐファイルを別な場所にコピーしてください。";
+    const std::string failed = "申し訳ありません。読み込みに失敗しました。\n";
+    enum class Autosave { Valid, BrokenRecords, NotAContextFile, None };
+    struct Case {
+        Autosave autosave;
+        int answer;
+        bool asked;
+        std::string after; // the box after the question, empty for none
+        int where;
+    };
+    const Case cases[] = {
+        {Autosave::Valid, zolib2::platform::IDYES, true, "", 2},
+        {Autosave::Valid, zolib2::platform::IDNO, true, no, 1},
+        {Autosave::BrokenRecords, zolib2::platform::IDYES, true, failed, 1},
+        {Autosave::NotAContextFile, zolib2::platform::IDYES, false, "", 1},
+        {Autosave::None, zolib2::platform::IDYES, false, "", 1},
+    };
+    for (const Case& c : cases) {
+        TempDir game;
+        std::string scenario = game.write("game.xek5", placeGame().build());
+        std::string autosave = game.file(VeltoSysApp::AutosaveFileName);
+        if (c.autosave != Autosave::None)
+            writeSaveAt(scenario, "second", autosave);
+        if (c.autosave == Autosave::BrokenRecords) {
+            // The header and the summary stay; the records end too early.
+            std::vector<std::uint8_t> bytes = velto::test::readFileBytes(autosave);
+            bytes.resize(bytes.size() - 4);
+            game.write(VeltoSysApp::AutosaveFileName, bytes);
+        }
+        if (c.autosave == Autosave::NotAContextFile)
+            game.write(VeltoSysApp::AutosaveFileName, std::string("not a save"));
+
+        RecordedMessageBoxes seen(c.answer);
+        FakeTime time;
+        auto app = startedApp(scenario);
+        app->run();
+        EXPECT_EQ(app->getExitCode(), 0);
+        std::size_t question = c.asked ? 1 : 0;
+        ASSERT_EQ(seen.boxes().size(), question + (c.after.empty() ? 0 : 1)) << int(c.autosave);
+        if (c.asked) {
+            EXPECT_EQ(seen.boxes()[0].title, "自動セーブデータの復帰");
+            EXPECT_EQ(seen.boxes()[0].style, unsigned(zolib2::platform::MB_YESNO));
+            EXPECT_TRUE(seen.boxes()[0].text.starts_with("自動セーブデータが見つかりました。\n"));
+        }
+        if (!c.after.empty()) {
+            EXPECT_EQ(seen.boxes()[question].text, c.after);
+        }
+        app.reset();
+        velto::test::drainWindowMessages();
+        EXPECT_FALSE(std::filesystem::exists(autosave)) << "deleted at a normal end";
+        EXPECT_EQ(whereAfterRun(scenario), c.where) << int(c.autosave) << " " << c.answer;
+    }
+}
+
+TEST_F(VeltoSysAppTest, ASaveGivenWithLoadIsWhereTheGameGoesOn)
+{
+    std::string scenario = dir.write("game.xek5", placeGame().build());
+    writeSaveAt(scenario, "second", dir.file("mine.sdt"));
+    FakeTime time;
+    auto app = startedApp(scenario, " --load " + zolib2::App::buildCommandLine({dir.file("mine.sdt")}));
+    app->run();
+    app.reset();
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(whereAfterRun(scenario), 2);
+}
+
+TEST_F(VeltoSysAppTest, EveryWayOutEndsWithExitCodeZeroAndWritesBack)
+{
+    const std::string registry =
+        "Software\\VeltoTest\\" + std::filesystem::path(dir.path()).filename().string();
+    struct Case {
+        const char* how;
+        bool closeWindow;
+        bool failure;
+        int where;
+    };
+    const Case cases[] = {
+        {"the script ends after its wait", false, false, 1},
+        {"the player closes the window during the wait", true, false, 0},
+        {"the script fails after its wait", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        TempDir game;
+        std::string scenario = game.write("game.xek5", placeGame(3000, registry, c.failure).build());
+        FakeTime time;
+        RecordedMessageBoxes seen;
+        auto app = startedApp(scenario);
+        Later close([&app] { zolib2::platform::synthetic::close(app->getFrame()->getHandle()); });
+        if (c.closeWindow)
+            zolib2::TimerTaskScheduler::getInstance().scheduleOnce(&close, 1000);
+        std::uint32_t start = time.clock().now();
+        app->run();
+        EXPECT_TRUE(app->isQuit()) << c.how;
+        EXPECT_EQ(app->getExitCode(), 0) << c.how;
+        std::uint32_t took = time.clock().now() - start;
+        EXPECT_GE(took, c.closeWindow ? 1000u : 3000u) << c.how;
+        if (c.closeWindow) {
+            EXPECT_LT(took, 3000u) << c.how;
+        }
+        EXPECT_EQ(seen.boxes().size(), c.failure ? 1u : 0u) << c.how;
+        app.reset();
+        velto::test::drainWindowMessages();
+        EXPECT_EQ(whereAfterRun(scenario), c.where) << c.how;
+        zolib2::RegistryKey key;
+        std::uint32_t slot = 0;
+        EXPECT_TRUE(key.open(registry) && key.queryDword("LastSaveSlotId", &slot)) << c.how;
+    }
+}
+
+TEST_F(VeltoSysAppTest, TheWindowShowsTheProgramsIconDrawnAtStart)
+{
+    std::string scenario = dir.write("game.xek5", placeGame(100).build());
+    FakeTime time;
+    auto app = startedApp(scenario);
+    std::shared_ptr<const zolib2::platform::IconPicture> shown;
+    Later look([&] { shown = zolib2::platform::getWindowIcon(app->getFrame()->getHandle()); });
+    zolib2::TimerTaskScheduler::getInstance().scheduleOnce(&look, 10);
+    app->run();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->width, 32);
+    ASSERT_EQ(shown->height, 32);
+
+    for (int size : {16, 32}) {
+        auto icon = velto::drawAppIcon(size);
+        auto at = [&](int x, int y) { return icon->pixels[static_cast<std::size_t>(y * size + x)]; };
+        EXPECT_EQ(at(0, 0) >> 24, 0u) << "rounded corners are transparent";
+        EXPECT_EQ(at(size - 1, size - 1) >> 24, 0u);
+        EXPECT_EQ(at(size / 2, size - 2) >> 24, 255u) << "the tile is opaque";
+        EXPECT_EQ(at(size / 2, size * 5 / 8) & 0xFFFFFF, 0xFFFFFFu) << "the V is white";
+        EXPECT_NE(at(size / 2, size / 4) & 0xFFFFFF, 0xFFFFFFu) << "between its arms the tile shows";
+    }
 }
