@@ -35,6 +35,7 @@ test-asan: deps
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/idle_cpu.sh"; bash bench/idle_cpu.sh $(BUILD)
 
 # Real fuzzing with libFuzzer (clang): each target for FUZZ_SECONDS. Crash inputs land in
 # fuzz/regressions/NAME/, which libFuzzer needs to exist.

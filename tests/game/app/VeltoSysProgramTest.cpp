@@ -1,4 +1,6 @@
 // The real program, started as a shell starts it: arguments arrive split.
+#include "baselib/app/RegistryKey.h"
+#include "game/app/EnvBottomType.h"
 #include "tests/support/TempDir.h"
 #include "tools/assembler/ScenarioBuilder.h"
 
@@ -6,6 +8,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -18,6 +21,7 @@ extern char** environ;
 namespace {
 
 using velto::test::TempDir;
+using velto::tools::Expr;
 using velto::tools::ScenarioBuilder;
 
 struct Outcome {
@@ -79,6 +83,64 @@ TEST(VeltoSysProgram, TakesJapaneseArgumentsAsTheShellSplitThem)
     EXPECT_EQ(run.errors.find("シナリオファイルオープンエラー"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("セーブデータの読み込みに失敗しました。"), std::string::npos)
         << "the save given after the scenario was taken: " << run.errors;
+}
+
+TEST(VeltoSysProgram, PlaysAGameHeadlessAndWritesItsSystemContextAndSettings)
+{
+    TempDir dir;
+    const std::string registry =
+        "Software\\VeltoTest\\" + std::filesystem::path(dir.path()).filename().string();
+    ScenarioBuilder b;
+    b.option("TITLE", std::string("Program"));
+    b.option("CODE_CMD_SYSTEM_NAME", std::string("velto_sys"));
+    b.option("CODE_CMD_COMPATIBLE_VER", 1);
+    b.option("REGISTRY", registry);
+    b.option("SYSTEM_CONTEXT_FILE", std::string("progress.sdt"));
+    int score = b.intVariable("score");
+    int clears = b.intVariable("clears", true);
+    int title = b.stringVariable("title", true);
+    auto assign = [&](Expr variable, Expr value, velto::tools::Op op) {
+        b.code().command(16, {{0, velto::tools::binary(variable, value, op)}});
+    };
+    b.code().label("start");
+    assign(Expr::intVariable(score), Expr::integer(10), velto::tools::Op::Assign);
+    assign(Expr::intVariable(clears), Expr::intVariable(score), velto::tools::Op::Assign);
+    assign(Expr::intVariable(clears), Expr::integer(5), velto::tools::Op::AddAssign);
+    assign(Expr::stringVariable(title), Expr::string("\x8a\xae"), velto::tools::Op::AssignString); // "完"
+    b.code().command(56, {{0, Expr::integer(20)}});
+    b.code().end();
+    const std::string scenario = dir.write("game.xek5", b.build());
+
+    Outcome run = runProgram({"-s", scenario}, dir.file("errors.txt"));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.errors.find("velto:"), std::string::npos) << run.errors;
+
+    ASSERT_TRUE(std::filesystem::exists(dir.file("progress.sdt")));
+    qor::EnvBottomType next;
+    ASSERT_TRUE(next.openScenario(scenario));
+    ASSERT_TRUE(next.init());
+    EXPECT_EQ(next.variableManager->getInt(clears), 15);
+    EXPECT_EQ(next.variableManager->getInt(score), 0) << "game variables are not kept in the system context";
+    std::string text;
+    next.variableManager->getString(text, title);
+    EXPECT_EQ(text, "\x8a\xae");
+    zolib2::RegistryKey key;
+    std::uint32_t slot = 0;
+    ASSERT_TRUE(key.open(registry));
+    EXPECT_TRUE(key.queryDword("LastSaveSlotId", &slot));
+    EXPECT_EQ(slot, 0xFFFFFFFFu) << "no slot used";
+}
+
+TEST(VeltoSysProgram, AMissingOrBrokenScenarioIsNamedAndTheExitCodeIsNotZero)
+{
+    TempDir dir;
+    const std::string broken = dir.write("broken.xek5", std::string("XEK5 but nothing after it"));
+    for (const std::string& scenario : {dir.file("missing.xek5"), broken}) {
+        Outcome run = runProgram({"-s", scenario}, dir.file("errors.txt"));
+        EXPECT_NE(run.exitCode, 0) << scenario;
+        EXPECT_NE(run.errors.find("シナリオファイルオープンエラー\n[" + scenario + "]"), std::string::npos)
+            << run.errors;
+    }
 }
 
 } // namespace
