@@ -6,9 +6,11 @@
 #include "engine/script/ContextManager.h"
 #include "engine/script/Decoder.h"
 #include "engine/script/ExecSpeed.h"
+#include "engine/script/SettingItemSkipmode.h"
 #include "engine/script/SkipmodeCmdExecutor.h"
 #include "engine/script/UserCmdManager.h"
 #include "engine/script/UserCmdSpeed.h"
+#include "engine/script/UserSettingManager.h"
 #include "engine/script/VariableManager.h"
 #include "engine/script/XekReader.h"
 
@@ -34,8 +36,7 @@ public:
         commands.add(std::make_shared<UserCmdFastSpeed>(this->decoder.get(), execSpeed.get()));
         commands.add(std::make_shared<UserCmdNormalSpeed>(execSpeed.get()));
         commands.add(std::make_shared<UserCmdToggleSpeed>(this->decoder.get(), execSpeed.get()));
-        // The skip-mode setting item over skipmodeCmdExecutor is added to
-        // this->userSettingManager here.
+        this->userSettingManager->add(std::make_shared<SettingItemSkipmode>(skipmodeCmdExecutor.get()));
         return true;
     }
 

@@ -2,6 +2,11 @@
 // the layers that draw into it or switch its screen mode.
 #pragma once
 
+#include "engine/script/SettingItemScreenMode.h"
+#include "engine/script/UserSettingManager.h"
+
+#include <memory>
+
 namespace zolib2 {
 class GameScreen;
 } // namespace zolib2
@@ -12,8 +17,9 @@ template <class Below> class EnvGameScreenImporter : public Below {
 public:
     bool initLayer()
     {
-        // The screen-mode setting item over gameScreen is added to
-        // this->userSettingManager here.
+        // Without a window there is no screen mode to switch.
+        if (gameScreen)
+            this->userSettingManager->add(std::make_shared<SettingItemScreenMode>(gameScreen));
         return true;
     }
 

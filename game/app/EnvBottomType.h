@@ -9,7 +9,10 @@
 #include "engine/script/EnvAppImporter.h"
 #include "engine/script/EnvCalc.h"
 #include "engine/script/EnvCmdParamCmd.h"
+#include "engine/script/EnvContextCmd.h"
+#include "engine/script/EnvContextSummarizerBasic.h"
 #include "engine/script/EnvCore.h"
+#include "engine/script/EnvDefaultSaveLoad.h"
 #include "engine/script/EnvExecSpeed.h"
 #include "engine/script/EnvGameScreenImporter.h"
 #include "engine/script/EnvImageResourceCmd.h"
@@ -20,6 +23,9 @@
 #include "engine/script/EnvUserCmdSkipFeed.h"
 #include "engine/script/EnvUserSettingManager.h"
 #include "engine/script/EnvWait.h"
+#include "engine/stage/EnvAudio.h"
+#include "engine/stage/EnvAudioPlayer.h"
+#include "engine/stage/EnvLightMovie.h"
 #include "game/app/EnvBottomOf.h"
 
 namespace zolib2 {
@@ -54,14 +60,14 @@ using EnvChainType = qor::EnvChain<
 //  , qor::EnvClickCmd
 //  , qor::EnvInputStringCmd
 //  , qor::EnvFrameHider
-//  , qor::EnvLightMovie
-//  , qor::EnvAudioPlayer
-//  , qor::EnvAudio
+    , qor::EnvLightMovie
+    , qor::EnvAudioPlayer
+    , qor::EnvAudio
 //  , velto::EnvVeltoMessageBox
 //  , qor::EnvAutoClick
-//  , qor::EnvContextSummarizerBasic
+    , qor::EnvContextSummarizerBasic
 //  , qor::EnvContextSummarizerThumbnail
-//  , qor::EnvContextCmd
+    , qor::EnvContextCmd
 //  , velto::EnvUserCmdMainMenu
 //  , qor::EnvKeyCmdSender
     , qor::EnvUserCmdSkipCommand
@@ -72,7 +78,7 @@ using EnvChainType = qor::EnvChain<
 //  , qor::EnvUserCmdRestart
 //  , velto::EnvUserCmdConfig
 //  , velto::EnvUserCmdMsgHist
-//  , qor::EnvDefaultSaveLoad
+    , qor::EnvDefaultSaveLoad
 //  , velto::EnvAlbum
     >;
 // clang-format on

@@ -5,6 +5,7 @@
 
 #include "baselib/app/RegistryKey.h"
 #include "baselib/platform/KeyStore.h"
+#include "engine/script/ContextSummary.h"
 #include "engine/script/SettingItem.h"
 #include "engine/script/UserCmd.h"
 #include "game/app/LastSaveSlot.h"
@@ -101,10 +102,11 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     // The order of the records in context files.
     qor::VariableManager& variables = *env.variableManager;
     EXPECT_EQ(env.contextManager->getGameContext().getHolders(),
-              (std::vector<qor::ContextHolder*>{&variables.getGameSerializer(), &variables.getAutoVariables(),
-                                                env.decoder.get(), env.randomGenerator.get(),
-                                                env.cmdParamCmdExecutor.get(), env.execSpeed.get(),
-                                                env.skipmodeCmdExecutor.get()}));
+              (std::vector<qor::ContextHolder*>{
+                  &variables.getGameSerializer(), &variables.getAutoVariables(), env.decoder.get(),
+                  env.randomGenerator.get(), env.cmdParamCmdExecutor.get(), env.execSpeed.get(),
+                  env.skipmodeCmdExecutor.get(), env.audioManager.get(), env.contextSummarizerChapter.get(),
+                  env.saveEnabled.get(), env.loadEnabled.get()}));
     EXPECT_EQ(env.contextManager->getSystemContext().getHolders(),
               (std::vector<qor::ContextHolder*>{&variables.getSystemSerializer(),
                                                 env.resourceReadCheckList.get(), env.readTextFlags.get()}));
@@ -114,13 +116,25 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     for (const auto& command : env.userCmdManager->getCommands())
         names.push_back(command->name());
     EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "SkipCommand",
-                                               "SkipFeed"}));
+                                               "SkipFeed", "DefaultSave", "DefaultLoad"}));
+    // The screen mode joins only with a window to switch.
+    std::vector<std::string> settings;
+    for (int i = 0; i < env.userSettingManager->count(); ++i)
+        settings.push_back(env.userSettingManager->itemAt(i)->key());
+    EXPECT_EQ(settings, (std::vector<std::string>{"Skipmode", "DefaultSaveLoadMethod"}));
+    // The order of the items in every slot summary.
+    std::vector<std::string> summary;
+    std::shared_ptr<qor::ContextSummary> current = env.contextManager->makeCurrentSummary();
+    for (const auto& entry : current->getEntries())
+        summary.push_back(entry.first);
+    EXPECT_EQ(summary, (std::vector<std::string>{"date", "chapter", "comment"}));
 
     // Every number an executor lists reaches it.
     std::vector<qor::CodeCmdExecutor*> executors = {
         env.decoderCmdExecutor.get(),  env.calcCmdExecutor.get(),          env.cmdParamCmdExecutor.get(),
         env.resourceCmdExecutor.get(), env.imageResourceCmdExecutor.get(), env.skipmodeCmdExecutor.get(),
-        env.waitCmdExecutor.get()};
+        env.waitCmdExecutor.get(),     env.lightMovieCmdExecutor.get(),    env.audioCmdExecutor.get(),
+        env.contextCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
