@@ -107,6 +107,7 @@ TEST(VeltoSysProgram, PlaysAGameHeadlessAndWritesItsSystemContextAndSettings)
     assign(Expr::intVariable(clears), Expr::intVariable(score), velto::tools::Op::Assign);
     assign(Expr::intVariable(clears), Expr::integer(5), velto::tools::Op::AddAssign);
     assign(Expr::stringVariable(title), Expr::string("\x8a\xae"), velto::tools::Op::AssignString); // "完"
+    b.code().command(69); // the script saves the system context itself
     b.code().command(56, {{0, Expr::integer(20)}});
     b.code().end();
     const std::string scenario = dir.write("game.xek5", b.build());
