@@ -26,6 +26,7 @@
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
 #include "engine/stage/EnvLightMovie.h"
+#include "engine/stage/EnvPresetPos.h"
 #include "game/app/EnvBottomOf.h"
 
 namespace zolib2 {
@@ -45,7 +46,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvCmdParamCmd
     , qor::EnvResourceCmd
     , qor::EnvImageResourceCmd
-//  , qor::EnvPresetPos
+    , qor::EnvPresetPos
     , qor::EnvExecSpeed
     , qor::EnvWait
 //  , qor::EnvLayerManager

@@ -104,9 +104,9 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     EXPECT_EQ(env.contextManager->getGameContext().getHolders(),
               (std::vector<qor::ContextHolder*>{
                   &variables.getGameSerializer(), &variables.getAutoVariables(), env.decoder.get(),
-                  env.randomGenerator.get(), env.cmdParamCmdExecutor.get(), env.execSpeed.get(),
-                  env.skipmodeCmdExecutor.get(), env.audioManager.get(), env.contextSummarizerChapter.get(),
-                  env.saveEnabled.get(), env.loadEnabled.get()}));
+                  env.randomGenerator.get(), env.cmdParamCmdExecutor.get(), env.presetPosContainer.get(),
+                  env.execSpeed.get(), env.skipmodeCmdExecutor.get(), env.audioManager.get(),
+                  env.contextSummarizerChapter.get(), env.saveEnabled.get(), env.loadEnabled.get()}));
     EXPECT_EQ(env.contextManager->getSystemContext().getHolders(),
               (std::vector<qor::ContextHolder*>{&variables.getSystemSerializer(),
                                                 env.resourceReadCheckList.get(), env.readTextFlags.get()}));
@@ -134,7 +134,7 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
         env.decoderCmdExecutor.get(),  env.calcCmdExecutor.get(),          env.cmdParamCmdExecutor.get(),
         env.resourceCmdExecutor.get(), env.imageResourceCmdExecutor.get(), env.skipmodeCmdExecutor.get(),
         env.waitCmdExecutor.get(),     env.lightMovieCmdExecutor.get(),    env.audioCmdExecutor.get(),
-        env.contextCmdExecutor.get()};
+        env.contextCmdExecutor.get(),  env.presetPosCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
