@@ -25,6 +25,7 @@
 #include "engine/script/EnvWait.h"
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
+#include "engine/stage/EnvImageLayer.h"
 #include "engine/stage/EnvLayerManager.h"
 #include "engine/stage/EnvLightMovie.h"
 #include "engine/stage/EnvPresetPos.h"
@@ -49,7 +50,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvWait
     , qor::EnvLayerManager
     , qor::EnvScreen
-//  , qor::EnvImageLayer
+    , qor::EnvImageLayer
 //  , qor::EnvColorLayer
 //  , qor::EnvTextLayer
 //  , qor::EnvDlc

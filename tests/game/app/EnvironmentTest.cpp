@@ -151,7 +151,7 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
         env.waitCmdExecutor.get(),     env.lightMovieCmdExecutor.get(),    env.audioCmdExecutor.get(),
         env.contextCmdExecutor.get(),  env.presetPosCmdExecutor.get(),     env.layerManagerCmdExecutor.get(),
         env.screenCmdExecutor.get(),   env.graphCmdExecutor.get(),         env.textCmdExecutor.get(),
-        env.textHistCmdExecutor.get(), env.selectCmdExecutor.get()};
+        env.textHistCmdExecutor.get(), env.selectCmdExecutor.get(),        env.imageLayerCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
