@@ -25,6 +25,7 @@
 #include "engine/script/EnvWait.h"
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
+#include "engine/stage/EnvColorLayer.h"
 #include "engine/stage/EnvImageLayer.h"
 #include "engine/stage/EnvLayerManager.h"
 #include "engine/stage/EnvLightMovie.h"
@@ -51,7 +52,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvLayerManager
     , qor::EnvScreen
     , qor::EnvImageLayer
-//  , qor::EnvColorLayer
+    , qor::EnvColorLayer
 //  , qor::EnvTextLayer
 //  , qor::EnvDlc
 //  , qor::EnvLayerInput
