@@ -31,6 +31,7 @@
 #include "engine/stage/EnvLightMovie.h"
 #include "engine/stage/EnvPresetPos.h"
 #include "engine/stage/EnvScreen.h"
+#include "engine/stage/EnvTextLayer.h"
 #include "game/app/EnvBottomOf.h"
 
 namespace velto {
@@ -53,7 +54,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvScreen
     , qor::EnvImageLayer
     , qor::EnvColorLayer
-//  , qor::EnvTextLayer
+    , qor::EnvTextLayer
 //  , qor::EnvDlc
 //  , qor::EnvLayerInput
 //  , qor::EnvUserCmdLayer

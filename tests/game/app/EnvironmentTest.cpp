@@ -146,13 +146,16 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
 
     // Every number an executor lists reaches it.
     std::vector<qor::CodeCmdExecutor*> executors = {
-        env.decoderCmdExecutor.get(),   env.calcCmdExecutor.get(),          env.cmdParamCmdExecutor.get(),
-        env.resourceCmdExecutor.get(),  env.imageResourceCmdExecutor.get(), env.skipmodeCmdExecutor.get(),
-        env.waitCmdExecutor.get(),      env.lightMovieCmdExecutor.get(),    env.audioCmdExecutor.get(),
-        env.contextCmdExecutor.get(),   env.presetPosCmdExecutor.get(),     env.layerManagerCmdExecutor.get(),
-        env.screenCmdExecutor.get(),    env.graphCmdExecutor.get(),         env.textCmdExecutor.get(),
-        env.textHistCmdExecutor.get(),  env.selectCmdExecutor.get(),        env.imageLayerCmdExecutor.get(),
-        env.colorLayerCmdExecutor.get()};
+        env.decoderCmdExecutor.get(),       env.calcCmdExecutor.get(),
+        env.cmdParamCmdExecutor.get(),      env.resourceCmdExecutor.get(),
+        env.imageResourceCmdExecutor.get(), env.skipmodeCmdExecutor.get(),
+        env.waitCmdExecutor.get(),          env.lightMovieCmdExecutor.get(),
+        env.audioCmdExecutor.get(),         env.contextCmdExecutor.get(),
+        env.presetPosCmdExecutor.get(),     env.layerManagerCmdExecutor.get(),
+        env.screenCmdExecutor.get(),        env.graphCmdExecutor.get(),
+        env.textCmdExecutor.get(),          env.textHistCmdExecutor.get(),
+        env.selectCmdExecutor.get(),        env.imageLayerCmdExecutor.get(),
+        env.colorLayerCmdExecutor.get(),    env.textLayerCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
