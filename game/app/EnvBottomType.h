@@ -26,6 +26,7 @@
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
 #include "engine/stage/EnvColorLayer.h"
+#include "engine/stage/EnvDlc.h"
 #include "engine/stage/EnvImageLayer.h"
 #include "engine/stage/EnvLayerManager.h"
 #include "engine/stage/EnvLightMovie.h"
@@ -55,7 +56,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvImageLayer
     , qor::EnvColorLayer
     , qor::EnvTextLayer
-//  , qor::EnvDlc
+    , qor::EnvDlc
 //  , qor::EnvLayerInput
 //  , qor::EnvUserCmdLayer
 //  , qor::EnvTextFeeder
