@@ -28,6 +28,7 @@
 #include "engine/stage/EnvColorLayer.h"
 #include "engine/stage/EnvDlc.h"
 #include "engine/stage/EnvImageLayer.h"
+#include "engine/stage/EnvLayerInput.h"
 #include "engine/stage/EnvLayerManager.h"
 #include "engine/stage/EnvLightMovie.h"
 #include "engine/stage/EnvPresetPos.h"
@@ -57,7 +58,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvColorLayer
     , qor::EnvTextLayer
     , qor::EnvDlc
-//  , qor::EnvLayerInput
+    , qor::EnvLayerInput
 //  , qor::EnvUserCmdLayer
 //  , qor::EnvTextFeeder
 //  , qor::EnvClickCmd

@@ -119,6 +119,7 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                 env.textCmdExecutor.get(),
                                                 env.selectCmdExecutor.get(),
                                                 env.dynamicLayerController.get(),
+                                                env.layerInputCmdExecutor.get(),
                                                 env.audioManager.get(),
                                                 env.contextSummarizerChapter.get(),
                                                 env.saveEnabled.get(),
@@ -166,7 +167,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                     env.imageLayerCmdExecutor.get(),
                                                     env.colorLayerCmdExecutor.get(),
                                                     env.textLayerCmdExecutor.get(),
-                                                    env.dynamicLayerControllerCmdExecutor.get()};
+                                                    env.dynamicLayerControllerCmdExecutor.get(),
+                                                    env.layerInputCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
