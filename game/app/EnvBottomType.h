@@ -34,6 +34,7 @@
 #include "engine/stage/EnvPresetPos.h"
 #include "engine/stage/EnvScreen.h"
 #include "engine/stage/EnvTextLayer.h"
+#include "engine/stage/EnvUserCmdLayer.h"
 #include "game/app/EnvBottomOf.h"
 
 namespace velto {
@@ -59,7 +60,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvTextLayer
     , qor::EnvDlc
     , qor::EnvLayerInput
-//  , qor::EnvUserCmdLayer
+    , qor::EnvUserCmdLayer
 //  , qor::EnvTextFeeder
 //  , qor::EnvClickCmd
 //  , qor::EnvInputStringCmd

@@ -168,7 +168,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                     env.colorLayerCmdExecutor.get(),
                                                     env.textLayerCmdExecutor.get(),
                                                     env.dynamicLayerControllerCmdExecutor.get(),
-                                                    env.layerInputCmdExecutor.get()};
+                                                    env.layerInputCmdExecutor.get(),
+                                                    env.userCmdLayerCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
