@@ -33,6 +33,7 @@
 #include "engine/stage/EnvLightMovie.h"
 #include "engine/stage/EnvPresetPos.h"
 #include "engine/stage/EnvScreen.h"
+#include "engine/stage/EnvTextFeeder.h"
 #include "engine/stage/EnvTextLayer.h"
 #include "engine/stage/EnvUserCmdLayer.h"
 #include "game/app/EnvBottomOf.h"
@@ -61,7 +62,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvDlc
     , qor::EnvLayerInput
     , qor::EnvUserCmdLayer
-//  , qor::EnvTextFeeder
+    , qor::EnvTextFeeder
 //  , qor::EnvClickCmd
 //  , qor::EnvInputStringCmd
 //  , qor::EnvFrameHider
