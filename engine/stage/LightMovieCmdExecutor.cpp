@@ -1,5 +1,6 @@
 #include "engine/stage/LightMovieCmdExecutor.h"
 
+#include "baselib/loop/MessageQueue.h"
 #include "baselib/platform/GameFiles.h"
 #include "engine/script/CodeReader.h"
 #include "engine/script/Decoder.h"
@@ -79,6 +80,10 @@ void LightMovieCmdExecutor::skip()
     if (!waiting_)
         return;
     player_.reset();
+    // A stop the player reported and the queue still holds belongs to this
+    // movie; left there it would end the next one.
+    if (zolib2::MessageQueue* queue = zolib2::MessageQueue::getInstance())
+        queue->removeMessagesFor(this);
     waiting_ = false;
     Decoder* decoder = decoder_;
     decoder_ = nullptr;

@@ -25,13 +25,18 @@
 #include "engine/script/EnvWait.h"
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
+#include "engine/stage/EnvColorLayer.h"
+#include "engine/stage/EnvDlc.h"
+#include "engine/stage/EnvImageLayer.h"
+#include "engine/stage/EnvLayerInput.h"
+#include "engine/stage/EnvLayerManager.h"
 #include "engine/stage/EnvLightMovie.h"
 #include "engine/stage/EnvPresetPos.h"
+#include "engine/stage/EnvScreen.h"
+#include "engine/stage/EnvTextFeeder.h"
+#include "engine/stage/EnvTextLayer.h"
+#include "engine/stage/EnvUserCmdLayer.h"
 #include "game/app/EnvBottomOf.h"
-
-namespace zolib2 {
-class ScreenComponent;
-} // namespace zolib2
 
 namespace velto {
 
@@ -49,15 +54,15 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvPresetPos
     , qor::EnvExecSpeed
     , qor::EnvWait
-//  , qor::EnvLayerManager
-//  , qor::EnvScreen
-//  , qor::EnvImageLayer
-//  , qor::EnvColorLayer
-//  , qor::EnvTextLayer
-//  , qor::EnvDlc
-//  , qor::EnvLayerInput
-//  , qor::EnvUserCmdLayer
-//  , qor::EnvTextFeeder
+    , qor::EnvLayerManager
+    , qor::EnvScreen
+    , qor::EnvImageLayer
+    , qor::EnvColorLayer
+    , qor::EnvTextLayer
+    , qor::EnvDlc
+    , qor::EnvLayerInput
+    , qor::EnvUserCmdLayer
+    , qor::EnvTextFeeder
 //  , qor::EnvClickCmd
 //  , qor::EnvInputStringCmd
 //  , qor::EnvFrameHider
@@ -91,9 +96,9 @@ namespace qor {
 // The one environment object; the application owns it.
 class EnvBottomType final : public EnvBottomOf<velto::EnvChainType> {
 public:
-    // The root of the component tree, which the main loop repaints; the
-    // screen layer makes it, null until then.
-    zolib2::ScreenComponent* getScreenComponent() const { return nullptr; }
+    // The root of the component tree, which the main loop repaints; null
+    // before the chain ran or without a main frame.
+    zolib2::ScreenComponent* getScreenComponent() const { return this->mouseScreenComponent.get(); }
 };
 
 } // namespace qor

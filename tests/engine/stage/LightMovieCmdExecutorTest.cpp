@@ -270,6 +270,25 @@ TEST(LightMovieCommand, TheEnginesSkipOrALoadEndsTheMovieAtOnce)
     }
 }
 
+TEST(LightMovieCommand, AStopStillQueuedWhenTheEngineEndedTheMovieLeavesTheNextOneAlone)
+{
+    MovieRig rig(movieScript({MpegClip, AviClip}));
+    ASSERT_TRUE(rig.pictureShown());
+    const std::uintptr_t first = rig.movieWindow()->getId();
+    // The movie stops and reports it; before the report is dispatched the
+    // engine's skip ends the command and the next movie starts.
+    rig.movie->getPlayer()->stop();
+    pumpWindowMessages();
+    rig.h.decoder().skipCommand();
+    rig.h.pass();
+    ASSERT_NE(rig.movieWindow(), nullptr);
+    EXPECT_NE(rig.movieWindow()->getId(), first);
+    EXPECT_TRUE(rig.movie->isWaiting());
+    EXPECT_TRUE(rig.h.recorder().printed().empty()) << "the script waits for the second movie";
+    ASSERT_TRUE(rig.scriptEnded());
+    EXPECT_EQ(rig.h.recorder().printed(), std::vector<std::string>{"1"});
+}
+
 TEST(LightMovieCommand, ASecondMovieGetsAFreshPlayer)
 {
     MovieRig rig(movieScript({MpegClip, AviClip}));

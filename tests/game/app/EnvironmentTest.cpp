@@ -102,11 +102,29 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     // The order of the records in context files.
     qor::VariableManager& variables = *env.variableManager;
     EXPECT_EQ(env.contextManager->getGameContext().getHolders(),
-              (std::vector<qor::ContextHolder*>{
-                  &variables.getGameSerializer(), &variables.getAutoVariables(), env.decoder.get(),
-                  env.randomGenerator.get(), env.cmdParamCmdExecutor.get(), env.presetPosContainer.get(),
-                  env.execSpeed.get(), env.skipmodeCmdExecutor.get(), env.audioManager.get(),
-                  env.contextSummarizerChapter.get(), env.saveEnabled.get(), env.loadEnabled.get()}));
+              (std::vector<qor::ContextHolder*>{&variables.getGameSerializer(),
+                                                &variables.getAutoVariables(),
+                                                env.decoder.get(),
+                                                env.randomGenerator.get(),
+                                                env.cmdParamCmdExecutor.get(),
+                                                env.presetPosContainer.get(),
+                                                env.execSpeed.get(),
+                                                env.skipmodeCmdExecutor.get(),
+                                                env.layerManager.get(),
+                                                env.textHistoryBuffer.get(),
+                                                env.screenArea.get(),
+                                                env.graphArea.get(),
+                                                env.textFrame.get(),
+                                                env.graphCmdExecutor.get(),
+                                                env.textCmdExecutor.get(),
+                                                env.selectCmdExecutor.get(),
+                                                env.dynamicLayerController.get(),
+                                                env.layerInputCmdExecutor.get(),
+                                                env.textFeeder.get(),
+                                                env.audioManager.get(),
+                                                env.contextSummarizerChapter.get(),
+                                                env.saveEnabled.get(),
+                                                env.loadEnabled.get()}));
     EXPECT_EQ(env.contextManager->getSystemContext().getHolders(),
               (std::vector<qor::ContextHolder*>{&variables.getSystemSerializer(),
                                                 env.resourceReadCheckList.get(), env.readTextFlags.get()}));
@@ -121,7 +139,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     std::vector<std::string> settings;
     for (int i = 0; i < env.userSettingManager->count(); ++i)
         settings.push_back(env.userSettingManager->itemAt(i)->key());
-    EXPECT_EQ(settings, (std::vector<std::string>{"Skipmode", "DefaultSaveLoadMethod"}));
+    EXPECT_EQ(settings, (std::vector<std::string>{"Skipmode", "VisualEffect", "MessageSpeed",
+                                                  "DefaultSaveLoadMethod"}));
     // The order of the items in every slot summary.
     std::vector<std::string> summary;
     std::shared_ptr<qor::ContextSummary> current = env.contextManager->makeCurrentSummary();
@@ -130,14 +149,35 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     EXPECT_EQ(summary, (std::vector<std::string>{"date", "chapter", "comment"}));
 
     // Every number an executor lists reaches it.
-    std::vector<qor::CodeCmdExecutor*> executors = {
-        env.decoderCmdExecutor.get(),  env.calcCmdExecutor.get(),          env.cmdParamCmdExecutor.get(),
-        env.resourceCmdExecutor.get(), env.imageResourceCmdExecutor.get(), env.skipmodeCmdExecutor.get(),
-        env.waitCmdExecutor.get(),     env.lightMovieCmdExecutor.get(),    env.audioCmdExecutor.get(),
-        env.contextCmdExecutor.get(),  env.presetPosCmdExecutor.get()};
+    std::vector<qor::CodeCmdExecutor*> executors = {env.decoderCmdExecutor.get(),
+                                                    env.calcCmdExecutor.get(),
+                                                    env.cmdParamCmdExecutor.get(),
+                                                    env.resourceCmdExecutor.get(),
+                                                    env.imageResourceCmdExecutor.get(),
+                                                    env.skipmodeCmdExecutor.get(),
+                                                    env.waitCmdExecutor.get(),
+                                                    env.lightMovieCmdExecutor.get(),
+                                                    env.audioCmdExecutor.get(),
+                                                    env.contextCmdExecutor.get(),
+                                                    env.presetPosCmdExecutor.get(),
+                                                    env.layerManagerCmdExecutor.get(),
+                                                    env.screenCmdExecutor.get(),
+                                                    env.graphCmdExecutor.get(),
+                                                    env.textCmdExecutor.get(),
+                                                    env.textHistCmdExecutor.get(),
+                                                    env.selectCmdExecutor.get(),
+                                                    env.imageLayerCmdExecutor.get(),
+                                                    env.colorLayerCmdExecutor.get(),
+                                                    env.textLayerCmdExecutor.get(),
+                                                    env.dynamicLayerControllerCmdExecutor.get(),
+                                                    env.layerInputCmdExecutor.get(),
+                                                    env.userCmdLayerCmdExecutor.get(),
+                                                    env.textFeeder.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
+
+    EXPECT_EQ(env.decoder->getDefaultExecutor(), env.textFeeder.get()) << "the scenario's text";
 
     EXPECT_EQ(env.xekReader->getImageCache(), env.imageCache.get());
     EXPECT_EQ(env.contextManager->getContextDirectory(), env.xekReader->getDirectory());
