@@ -30,6 +30,7 @@
 #include "engine/stage/EnvPresetPos.h"
 #include "engine/stage/EnvScreen.h"
 #include "game/app/EnvBottomOf.h"
+#include "game/app/EnvVeltoMessageBox.h"
 
 namespace velto {
 
@@ -62,7 +63,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvLightMovie
     , qor::EnvAudioPlayer
     , qor::EnvAudio
-//  , velto::EnvVeltoMessageBox
+    , velto::EnvVeltoMessageBox
 //  , qor::EnvAutoClick
     , qor::EnvContextSummarizerBasic
 //  , qor::EnvContextSummarizerThumbnail
