@@ -25,11 +25,14 @@
 #include "engine/script/EnvWait.h"
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
+#include "engine/stage/EnvContextSummarizerThumbnail.h"
+#include "engine/stage/EnvKeyCmdSender.h"
 #include "engine/stage/EnvLayerManager.h"
 #include "engine/stage/EnvLightMovie.h"
 #include "engine/stage/EnvPresetPos.h"
 #include "engine/stage/EnvScreen.h"
 #include "game/app/EnvBottomOf.h"
+#include "game/app/EnvUserCmdMainMenu.h"
 #include "game/app/EnvVeltoMessageBox.h"
 
 namespace velto {
@@ -66,10 +69,10 @@ using EnvChainType = qor::EnvChain<
     , velto::EnvVeltoMessageBox
 //  , qor::EnvAutoClick
     , qor::EnvContextSummarizerBasic
-//  , qor::EnvContextSummarizerThumbnail
+    , qor::EnvContextSummarizerThumbnail
     , qor::EnvContextCmd
-//  , velto::EnvUserCmdMainMenu
-//  , qor::EnvKeyCmdSender
+    , velto::EnvUserCmdMainMenu
+    , qor::EnvKeyCmdSender
     , qor::EnvUserCmdSkipCommand
     , qor::EnvUserCmdSkipFeed
 //  , qor::EnvUserCmdExit

@@ -130,8 +130,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     std::vector<std::string> names;
     for (const auto& command : env.userCmdManager->getCommands())
         names.push_back(command->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "SkipCommand",
-                                               "SkipFeed", "DefaultSave", "DefaultLoad"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "MainMenu",
+                                               "SkipCommand", "SkipFeed", "DefaultSave", "DefaultLoad"}));
     // The screen mode joins only with a window to switch.
     std::vector<std::string> settings;
     for (int i = 0; i < env.userSettingManager->count(); ++i)
@@ -142,7 +142,7 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     std::shared_ptr<qor::ContextSummary> current = env.contextManager->makeCurrentSummary();
     for (const auto& entry : current->getEntries())
         summary.push_back(entry.first);
-    EXPECT_EQ(summary, (std::vector<std::string>{"date", "chapter", "comment"}));
+    EXPECT_EQ(summary, (std::vector<std::string>{"date", "chapter", "comment", "thumbnail"}));
 
     // Every number an executor lists reaches it.
     std::vector<qor::CodeCmdExecutor*> executors = {
