@@ -18,7 +18,9 @@
 #include "engine/script/EnvImageResourceCmd.h"
 #include "engine/script/EnvList.h"
 #include "engine/script/EnvResourceCmd.h"
+#include "engine/script/EnvUserCmdExit.h"
 #include "engine/script/EnvUserCmdManager.h"
+#include "engine/script/EnvUserCmdRestart.h"
 #include "engine/script/EnvUserCmdSkipCommand.h"
 #include "engine/script/EnvUserCmdSkipFeed.h"
 #include "engine/script/EnvUserSettingManager.h"
@@ -33,6 +35,8 @@
 #include "engine/stage/EnvScreen.h"
 #include "game/app/EnvBottomOf.h"
 #include "game/app/EnvUserCmdMainMenu.h"
+#include "game/app/EnvUserCmdQuickSaveLoad.h"
+#include "game/app/EnvUserCmdSaveLoad.h"
 #include "game/app/EnvVeltoMessageBox.h"
 
 namespace velto {
@@ -75,10 +79,10 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvKeyCmdSender
     , qor::EnvUserCmdSkipCommand
     , qor::EnvUserCmdSkipFeed
-//  , qor::EnvUserCmdExit
-//  , velto::EnvUserCmdSaveLoad
-//  , velto::EnvUserCmdQuickSaveLoad
-//  , qor::EnvUserCmdRestart
+    , qor::EnvUserCmdExit
+    , velto::EnvUserCmdSaveLoad
+    , velto::EnvUserCmdQuickSaveLoad
+    , qor::EnvUserCmdRestart
 //  , velto::EnvUserCmdConfig
 //  , velto::EnvUserCmdMsgHist
     , qor::EnvDefaultSaveLoad

@@ -170,4 +170,85 @@ TEST(EnvironmentGame, TheThumbnailTakesTheScenariosSize)
     }
 }
 
+TEST(EnvironmentGame, EveryCommandIsFoundByItsNameAndTheSaveWaysShareTheirGroups)
+{
+    EnvRig rig;
+    qor::UserCmdManager& commands = *rig.env->userCmdManager;
+    for (const auto& command : commands.getCommands())
+        EXPECT_EQ(commands.find(command->name()), command) << command->name();
+
+    const std::vector<const char*> saving = {"Save", "QuickSave", "DefaultSave"};
+    const std::vector<const char*> loading = {"Load", "QuickLoad", "DefaultLoad"};
+    rig.env->saveEnabled->setAll(false);
+    for (const char* name : saving)
+        EXPECT_FALSE(commands.find(name)->isEnabled()) << name;
+    for (const char* name : loading)
+        EXPECT_TRUE(commands.find(name)->isEnabled()) << name;
+    rig.env->saveEnabled->setAll(true);
+    rig.env->loadEnabled->setAll(false);
+    for (const char* name : saving)
+        EXPECT_TRUE(commands.find(name)->isEnabled()) << name;
+    for (const char* name : loading)
+        EXPECT_FALSE(commands.find(name)->isEnabled()) << name;
+}
+
+TEST(EnvironmentGame, TheQuickFileLiesInTheContextDirectoryUnderTheScenariosName)
+{
+    const std::pair<Options, std::string> cases[] = {
+        {{}, "quick.sdt"},
+        {{{"QUICK_SAVELOAD_FILENAME", ""}}, "quick.sdt"},
+        {{{"QUICK_SAVELOAD_FILENAME", "mine.sdt"}}, "mine.sdt"},
+    };
+    for (const auto& [options, name] : cases) {
+        EnvRig rig(options);
+        const std::string expected =
+            (std::filesystem::path(rig.env->contextManager->getContextDirectory()) / name).string();
+        for (const char* command : {"QuickSave", "QuickLoad"}) {
+            auto* quick = rig.command<velto::UserCmdQuickFile>(command);
+            ASSERT_TRUE(quick) << command;
+            EXPECT_EQ(quick->quickSavePath(), expected) << command;
+        }
+    }
+}
+
+TEST(EnvironmentGame, AQuickSaveIsLoadedBackThroughTheChain)
+{
+    EnvRig rig;
+    qor::UserCmdManager& commands = *rig.env->userCmdManager;
+    qor::ContextManager& contexts = *rig.env->contextManager;
+    rig.env->variableManager->setInt(rig.story, 5);
+    contexts.takeSnapshot();
+    ASSERT_TRUE(commands.send("QuickSave", nullptr));
+    rig.pass();
+    ASSERT_TRUE(rig.command<velto::UserCmdQuickFile>("QuickSave")->getConfirmation());
+    rig.key(VK_RETURN);
+    EXPECT_TRUE(std::filesystem::exists(contexts.getContextDirectory() + "/quick.sdt"));
+
+    rig.env->variableManager->setInt(rig.story, 9);
+    contexts.takeSnapshot();
+    ASSERT_TRUE(commands.send("QuickLoad", nullptr));
+    rig.pass();
+    ASSERT_TRUE(rig.command<velto::UserCmdQuickFile>("QuickLoad")->getConfirmation());
+    rig.key(VK_RETURN);
+    EXPECT_EQ(rig.storyValue(), 5);
+    EXPECT_EQ(rig.env->pauseState->getCount(), 0);
+    EXPECT_TRUE(rig.systemBoxes.boxes().empty());
+}
+
+// The engine's own confirmations ask through the game's boxes on the stage.
+TEST(EnvironmentGame, RestartAsksInTheGamesOwnBoxAndStartsOver)
+{
+    EnvRig rig(Options{{"KeyCmdSender.key0", "R:Restart"}});
+    rig.env->variableManager->setInt(rig.story, 5);
+    rig.key('R');
+    qor::UserCmd* restart = rig.command<qor::UserCmd>("Restart");
+    ASSERT_TRUE(restart->isRunning()) << "the box is open";
+    EXPECT_TRUE(rig.systemBoxes.boxes().empty());
+    EXPECT_EQ(rig.storyValue(), 5);
+    rig.key(VK_RIGHT); // onto the first button, yes
+    rig.key(VK_RETURN);
+    EXPECT_FALSE(restart->isRunning());
+    EXPECT_EQ(rig.storyValue(), 0);
+}
+
 } // namespace

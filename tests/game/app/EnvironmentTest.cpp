@@ -131,7 +131,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     for (const auto& command : env.userCmdManager->getCommands())
         names.push_back(command->name());
     EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "MainMenu",
-                                               "SkipCommand", "SkipFeed", "DefaultSave", "DefaultLoad"}));
+                                               "SkipCommand", "SkipFeed", "Exit", "Save", "Load", "QuickSave",
+                                               "QuickLoad", "Restart", "DefaultSave", "DefaultLoad"}));
     // The screen mode joins only with a window to switch.
     std::vector<std::string> settings;
     for (int i = 0; i < env.userSettingManager->count(); ++i)
