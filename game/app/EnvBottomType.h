@@ -33,8 +33,11 @@
 #include "engine/stage/EnvLightMovie.h"
 #include "engine/stage/EnvPresetPos.h"
 #include "engine/stage/EnvScreen.h"
+#include "game/album/EnvAlbum.h"
 #include "game/app/EnvBottomOf.h"
+#include "game/app/EnvUserCmdConfig.h"
 #include "game/app/EnvUserCmdMainMenu.h"
+#include "game/app/EnvUserCmdMsgHist.h"
 #include "game/app/EnvUserCmdQuickSaveLoad.h"
 #include "game/app/EnvUserCmdSaveLoad.h"
 #include "game/app/EnvVeltoMessageBox.h"
@@ -83,10 +86,10 @@ using EnvChainType = qor::EnvChain<
     , velto::EnvUserCmdSaveLoad
     , velto::EnvUserCmdQuickSaveLoad
     , qor::EnvUserCmdRestart
-//  , velto::EnvUserCmdConfig
-//  , velto::EnvUserCmdMsgHist
+    , velto::EnvUserCmdConfig
+    , velto::EnvUserCmdMsgHist
     , qor::EnvDefaultSaveLoad
-//  , velto::EnvAlbum
+    , velto::EnvAlbum
     >;
 // clang-format on
 

@@ -13,9 +13,9 @@
 #include "engine/script/UserCmd.h"
 #include "game/screens/SaveConfirmWindow.h"
 #include "game/screens/SystemImageList.h"
-#include "game/screens/UserCmdConfig.h"
 #include "game/screens/UserCmdMainMenu.h"
 #include "game/screens/UserCmdQuickSaveLoad.h"
+#include "game/screens/UserCmdScreen.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordedMessageBoxes.h"
 #include "tests/support/TempDir.h"
@@ -249,6 +249,28 @@ TEST(EnvironmentGame, RestartAsksInTheGamesOwnBoxAndStartsOver)
     rig.key(VK_RETURN);
     EXPECT_FALSE(restart->isRunning());
     EXPECT_EQ(rig.storyValue(), 0);
+}
+
+TEST(EnvironmentGame, BoundKeysOpenTheScreensAndEscapeClosesThem)
+{
+    EnvRig rig(Options{{"KeyCmdSender.key0", "C:Config"},
+                       {"KeyCmdSender.key1", "H:MessageHistory"},
+                       {"KeyCmdSender.key2", "S:Save"},
+                       {"KeyCmdSender.key3", "L:Load"}});
+    const std::pair<unsigned, const char*> bindings[] = {
+        {'C', "Config"}, {'H', "MessageHistory"}, {'S', "Save"}, {'L', "Load"}};
+    for (const auto& [key, name] : bindings) {
+        auto* screen = rig.command<velto::UserCmdScreen>(name);
+        ASSERT_TRUE(screen) << name;
+        rig.key(key);
+        EXPECT_TRUE(screen->isRunning()) << name;
+        EXPECT_TRUE(screen->getWindow()) << name;
+        EXPECT_EQ(rig.env->pauseState->getCount(), 1) << name;
+        rig.key(VK_ESCAPE);
+        EXPECT_FALSE(screen->isRunning()) << name;
+        EXPECT_EQ(rig.env->pauseState->getCount(), 0) << name;
+    }
+    EXPECT_TRUE(rig.systemBoxes.boxes().empty());
 }
 
 } // namespace

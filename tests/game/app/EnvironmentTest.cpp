@@ -132,7 +132,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
         names.push_back(command->name());
     EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "MainMenu",
                                                "SkipCommand", "SkipFeed", "Exit", "Save", "Load", "QuickSave",
-                                               "QuickLoad", "Restart", "DefaultSave", "DefaultLoad"}));
+                                               "QuickLoad", "Restart", "Config", "MessageHistory",
+                                               "DefaultSave", "DefaultLoad"}));
     // The screen mode joins only with a window to switch.
     std::vector<std::string> settings;
     for (int i = 0; i < env.userSettingManager->count(); ++i)
@@ -147,12 +148,16 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
 
     // Every number an executor lists reaches it.
     std::vector<qor::CodeCmdExecutor*> executors = {
-        env.decoderCmdExecutor.get(),  env.calcCmdExecutor.get(),          env.cmdParamCmdExecutor.get(),
-        env.resourceCmdExecutor.get(), env.imageResourceCmdExecutor.get(), env.skipmodeCmdExecutor.get(),
-        env.waitCmdExecutor.get(),     env.lightMovieCmdExecutor.get(),    env.audioCmdExecutor.get(),
-        env.contextCmdExecutor.get(),  env.presetPosCmdExecutor.get(),     env.layerManagerCmdExecutor.get(),
-        env.screenCmdExecutor.get(),   env.graphCmdExecutor.get(),         env.textCmdExecutor.get(),
-        env.textHistCmdExecutor.get(), env.selectCmdExecutor.get()};
+        env.decoderCmdExecutor.get(),       env.calcCmdExecutor.get(),
+        env.cmdParamCmdExecutor.get(),      env.resourceCmdExecutor.get(),
+        env.imageResourceCmdExecutor.get(), env.skipmodeCmdExecutor.get(),
+        env.waitCmdExecutor.get(),          env.lightMovieCmdExecutor.get(),
+        env.audioCmdExecutor.get(),         env.contextCmdExecutor.get(),
+        env.presetPosCmdExecutor.get(),     env.layerManagerCmdExecutor.get(),
+        env.screenCmdExecutor.get(),        env.graphCmdExecutor.get(),
+        env.textCmdExecutor.get(),          env.textHistCmdExecutor.get(),
+        env.selectCmdExecutor.get(),        env.albumModelCmdExecutor.get(),
+        env.albumWindowCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
