@@ -18,7 +18,9 @@
 #include "engine/script/EnvImageResourceCmd.h"
 #include "engine/script/EnvList.h"
 #include "engine/script/EnvResourceCmd.h"
+#include "engine/script/EnvUserCmdExit.h"
 #include "engine/script/EnvUserCmdManager.h"
+#include "engine/script/EnvUserCmdRestart.h"
 #include "engine/script/EnvUserCmdSkipCommand.h"
 #include "engine/script/EnvUserCmdSkipFeed.h"
 #include "engine/script/EnvUserSettingManager.h"
@@ -26,8 +28,10 @@
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
 #include "engine/stage/EnvColorLayer.h"
+#include "engine/stage/EnvContextSummarizerThumbnail.h"
 #include "engine/stage/EnvDlc.h"
 #include "engine/stage/EnvImageLayer.h"
+#include "engine/stage/EnvKeyCmdSender.h"
 #include "engine/stage/EnvLayerInput.h"
 #include "engine/stage/EnvLayerManager.h"
 #include "engine/stage/EnvLightMovie.h"
@@ -36,7 +40,14 @@
 #include "engine/stage/EnvTextFeeder.h"
 #include "engine/stage/EnvTextLayer.h"
 #include "engine/stage/EnvUserCmdLayer.h"
+#include "game/album/EnvAlbum.h"
 #include "game/app/EnvBottomOf.h"
+#include "game/app/EnvUserCmdConfig.h"
+#include "game/app/EnvUserCmdMainMenu.h"
+#include "game/app/EnvUserCmdMsgHist.h"
+#include "game/app/EnvUserCmdQuickSaveLoad.h"
+#include "game/app/EnvUserCmdSaveLoad.h"
+#include "game/app/EnvVeltoMessageBox.h"
 
 namespace velto {
 
@@ -69,23 +80,23 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvLightMovie
     , qor::EnvAudioPlayer
     , qor::EnvAudio
-//  , velto::EnvVeltoMessageBox
+    , velto::EnvVeltoMessageBox
 //  , qor::EnvAutoClick
     , qor::EnvContextSummarizerBasic
-//  , qor::EnvContextSummarizerThumbnail
+    , qor::EnvContextSummarizerThumbnail
     , qor::EnvContextCmd
-//  , velto::EnvUserCmdMainMenu
-//  , qor::EnvKeyCmdSender
+    , velto::EnvUserCmdMainMenu
+    , qor::EnvKeyCmdSender
     , qor::EnvUserCmdSkipCommand
     , qor::EnvUserCmdSkipFeed
-//  , qor::EnvUserCmdExit
-//  , velto::EnvUserCmdSaveLoad
-//  , velto::EnvUserCmdQuickSaveLoad
-//  , qor::EnvUserCmdRestart
-//  , velto::EnvUserCmdConfig
-//  , velto::EnvUserCmdMsgHist
+    , qor::EnvUserCmdExit
+    , velto::EnvUserCmdSaveLoad
+    , velto::EnvUserCmdQuickSaveLoad
+    , qor::EnvUserCmdRestart
+    , velto::EnvUserCmdConfig
+    , velto::EnvUserCmdMsgHist
     , qor::EnvDefaultSaveLoad
-//  , velto::EnvAlbum
+    , velto::EnvAlbum
     >;
 // clang-format on
 

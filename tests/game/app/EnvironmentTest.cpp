@@ -133,8 +133,10 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     std::vector<std::string> names;
     for (const auto& command : env.userCmdManager->getCommands())
         names.push_back(command->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "SkipCommand",
-                                               "SkipFeed", "DefaultSave", "DefaultLoad"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "MainMenu",
+                                               "SkipCommand", "SkipFeed", "Exit", "Save", "Load", "QuickSave",
+                                               "QuickLoad", "Restart", "Config", "MessageHistory",
+                                               "DefaultSave", "DefaultLoad"}));
     // The screen mode joins only with a window to switch.
     std::vector<std::string> settings;
     for (int i = 0; i < env.userSettingManager->count(); ++i)
@@ -146,7 +148,7 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     std::shared_ptr<qor::ContextSummary> current = env.contextManager->makeCurrentSummary();
     for (const auto& entry : current->getEntries())
         summary.push_back(entry.first);
-    EXPECT_EQ(summary, (std::vector<std::string>{"date", "chapter", "comment"}));
+    EXPECT_EQ(summary, (std::vector<std::string>{"date", "chapter", "comment", "thumbnail"}));
 
     // Every number an executor lists reaches it.
     std::vector<qor::CodeCmdExecutor*> executors = {env.decoderCmdExecutor.get(),
@@ -172,7 +174,9 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                     env.dynamicLayerControllerCmdExecutor.get(),
                                                     env.layerInputCmdExecutor.get(),
                                                     env.userCmdLayerCmdExecutor.get(),
-                                                    env.textFeeder.get()};
+                                                    env.textFeeder.get(),
+                                                    env.albumModelCmdExecutor.get(),
+                                                    env.albumWindowCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
