@@ -25,6 +25,7 @@
 #include "engine/script/EnvWait.h"
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
+#include "engine/stage/EnvClickCmd.h"
 #include "engine/stage/EnvColorLayer.h"
 #include "engine/stage/EnvDlc.h"
 #include "engine/stage/EnvImageLayer.h"
@@ -63,7 +64,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvLayerInput
     , qor::EnvUserCmdLayer
     , qor::EnvTextFeeder
-//  , qor::EnvClickCmd
+    , qor::EnvClickCmd
 //  , qor::EnvInputStringCmd
 //  , qor::EnvFrameHider
     , qor::EnvLightMovie

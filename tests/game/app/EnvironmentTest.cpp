@@ -121,6 +121,7 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                 env.dynamicLayerController.get(),
                                                 env.layerInputCmdExecutor.get(),
                                                 env.textFeeder.get(),
+                                                env.clickCmdExecutor.get(),
                                                 env.audioManager.get(),
                                                 env.contextSummarizerChapter.get(),
                                                 env.saveEnabled.get(),
