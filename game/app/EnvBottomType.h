@@ -29,6 +29,7 @@
 #include "engine/stage/EnvColorLayer.h"
 #include "engine/stage/EnvDlc.h"
 #include "engine/stage/EnvImageLayer.h"
+#include "engine/stage/EnvInputStringCmd.h"
 #include "engine/stage/EnvLayerInput.h"
 #include "engine/stage/EnvLayerManager.h"
 #include "engine/stage/EnvLightMovie.h"
@@ -65,7 +66,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvUserCmdLayer
     , qor::EnvTextFeeder
     , qor::EnvClickCmd
-//  , qor::EnvInputStringCmd
+    , qor::EnvInputStringCmd
 //  , qor::EnvFrameHider
     , qor::EnvLightMovie
     , qor::EnvAudioPlayer
