@@ -28,6 +28,7 @@
 #include "engine/stage/EnvClickCmd.h"
 #include "engine/stage/EnvColorLayer.h"
 #include "engine/stage/EnvDlc.h"
+#include "engine/stage/EnvFrameHider.h"
 #include "engine/stage/EnvImageLayer.h"
 #include "engine/stage/EnvInputStringCmd.h"
 #include "engine/stage/EnvLayerInput.h"
@@ -67,7 +68,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvTextFeeder
     , qor::EnvClickCmd
     , qor::EnvInputStringCmd
-//  , qor::EnvFrameHider
+    , qor::EnvFrameHider
     , qor::EnvLightMovie
     , qor::EnvAudioPlayer
     , qor::EnvAudio

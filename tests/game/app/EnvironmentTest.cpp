@@ -122,6 +122,7 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                 env.layerInputCmdExecutor.get(),
                                                 env.textFeeder.get(),
                                                 env.clickCmdExecutor.get(),
+                                                env.frameHiderCmdExecutor.get(),
                                                 env.audioManager.get(),
                                                 env.contextSummarizerChapter.get(),
                                                 env.saveEnabled.get(),
@@ -134,8 +135,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     std::vector<std::string> names;
     for (const auto& command : env.userCmdManager->getCommands())
         names.push_back(command->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "SkipCommand",
-                                               "SkipFeed", "DefaultSave", "DefaultLoad"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "HideFrames",
+                                               "SkipCommand", "SkipFeed", "DefaultSave", "DefaultLoad"}));
     // The screen mode joins only with a window to switch.
     std::vector<std::string> settings;
     for (int i = 0; i < env.userSettingManager->count(); ++i)
