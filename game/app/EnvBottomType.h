@@ -27,10 +27,13 @@
 #include "engine/script/EnvWait.h"
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
+#include "engine/stage/EnvClickCmd.h"
 #include "engine/stage/EnvColorLayer.h"
 #include "engine/stage/EnvContextSummarizerThumbnail.h"
 #include "engine/stage/EnvDlc.h"
+#include "engine/stage/EnvFrameHider.h"
 #include "engine/stage/EnvImageLayer.h"
+#include "engine/stage/EnvInputStringCmd.h"
 #include "engine/stage/EnvKeyCmdSender.h"
 #include "engine/stage/EnvLayerInput.h"
 #include "engine/stage/EnvLayerManager.h"
@@ -74,9 +77,9 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvLayerInput
     , qor::EnvUserCmdLayer
     , qor::EnvTextFeeder
-//  , qor::EnvClickCmd
-//  , qor::EnvInputStringCmd
-//  , qor::EnvFrameHider
+    , qor::EnvClickCmd
+    , qor::EnvInputStringCmd
+    , qor::EnvFrameHider
     , qor::EnvLightMovie
     , qor::EnvAudioPlayer
     , qor::EnvAudio
