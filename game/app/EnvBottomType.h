@@ -27,12 +27,18 @@
 #include "engine/script/EnvWait.h"
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
+#include "engine/stage/EnvColorLayer.h"
 #include "engine/stage/EnvContextSummarizerThumbnail.h"
+#include "engine/stage/EnvDlc.h"
+#include "engine/stage/EnvImageLayer.h"
 #include "engine/stage/EnvKeyCmdSender.h"
+#include "engine/stage/EnvLayerInput.h"
 #include "engine/stage/EnvLayerManager.h"
 #include "engine/stage/EnvLightMovie.h"
 #include "engine/stage/EnvPresetPos.h"
 #include "engine/stage/EnvScreen.h"
+#include "engine/stage/EnvTextLayer.h"
+#include "engine/stage/EnvUserCmdLayer.h"
 #include "game/album/EnvAlbum.h"
 #include "game/app/EnvBottomOf.h"
 #include "game/app/EnvUserCmdConfig.h"
@@ -60,12 +66,12 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvWait
     , qor::EnvLayerManager
     , qor::EnvScreen
-//  , qor::EnvImageLayer
-//  , qor::EnvColorLayer
-//  , qor::EnvTextLayer
-//  , qor::EnvDlc
-//  , qor::EnvLayerInput
-//  , qor::EnvUserCmdLayer
+    , qor::EnvImageLayer
+    , qor::EnvColorLayer
+    , qor::EnvTextLayer
+    , qor::EnvDlc
+    , qor::EnvLayerInput
+    , qor::EnvUserCmdLayer
 //  , qor::EnvTextFeeder
 //  , qor::EnvClickCmd
 //  , qor::EnvInputStringCmd

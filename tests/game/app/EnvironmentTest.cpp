@@ -118,6 +118,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                 env.graphCmdExecutor.get(),
                                                 env.textCmdExecutor.get(),
                                                 env.selectCmdExecutor.get(),
+                                                env.dynamicLayerController.get(),
+                                                env.layerInputCmdExecutor.get(),
                                                 env.audioManager.get(),
                                                 env.contextSummarizerChapter.get(),
                                                 env.saveEnabled.get(),
@@ -147,17 +149,31 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     EXPECT_EQ(summary, (std::vector<std::string>{"date", "chapter", "comment", "thumbnail"}));
 
     // Every number an executor lists reaches it.
-    std::vector<qor::CodeCmdExecutor*> executors = {
-        env.decoderCmdExecutor.get(),       env.calcCmdExecutor.get(),
-        env.cmdParamCmdExecutor.get(),      env.resourceCmdExecutor.get(),
-        env.imageResourceCmdExecutor.get(), env.skipmodeCmdExecutor.get(),
-        env.waitCmdExecutor.get(),          env.lightMovieCmdExecutor.get(),
-        env.audioCmdExecutor.get(),         env.contextCmdExecutor.get(),
-        env.presetPosCmdExecutor.get(),     env.layerManagerCmdExecutor.get(),
-        env.screenCmdExecutor.get(),        env.graphCmdExecutor.get(),
-        env.textCmdExecutor.get(),          env.textHistCmdExecutor.get(),
-        env.selectCmdExecutor.get(),        env.albumModelCmdExecutor.get(),
-        env.albumWindowCmdExecutor.get()};
+    std::vector<qor::CodeCmdExecutor*> executors = {env.decoderCmdExecutor.get(),
+                                                    env.calcCmdExecutor.get(),
+                                                    env.cmdParamCmdExecutor.get(),
+                                                    env.resourceCmdExecutor.get(),
+                                                    env.imageResourceCmdExecutor.get(),
+                                                    env.skipmodeCmdExecutor.get(),
+                                                    env.waitCmdExecutor.get(),
+                                                    env.lightMovieCmdExecutor.get(),
+                                                    env.audioCmdExecutor.get(),
+                                                    env.contextCmdExecutor.get(),
+                                                    env.presetPosCmdExecutor.get(),
+                                                    env.layerManagerCmdExecutor.get(),
+                                                    env.screenCmdExecutor.get(),
+                                                    env.graphCmdExecutor.get(),
+                                                    env.textCmdExecutor.get(),
+                                                    env.textHistCmdExecutor.get(),
+                                                    env.selectCmdExecutor.get(),
+                                                    env.imageLayerCmdExecutor.get(),
+                                                    env.colorLayerCmdExecutor.get(),
+                                                    env.textLayerCmdExecutor.get(),
+                                                    env.dynamicLayerControllerCmdExecutor.get(),
+                                                    env.layerInputCmdExecutor.get(),
+                                                    env.userCmdLayerCmdExecutor.get(),
+                                                    env.albumModelCmdExecutor.get(),
+                                                    env.albumWindowCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
