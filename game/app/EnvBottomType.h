@@ -27,6 +27,7 @@
 #include "engine/script/EnvWait.h"
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
+#include "engine/stage/EnvClickCmd.h"
 #include "engine/stage/EnvColorLayer.h"
 #include "engine/stage/EnvContextSummarizerThumbnail.h"
 #include "engine/stage/EnvDlc.h"
@@ -37,6 +38,7 @@
 #include "engine/stage/EnvLightMovie.h"
 #include "engine/stage/EnvPresetPos.h"
 #include "engine/stage/EnvScreen.h"
+#include "engine/stage/EnvTextFeeder.h"
 #include "engine/stage/EnvTextLayer.h"
 #include "engine/stage/EnvUserCmdLayer.h"
 #include "game/album/EnvAlbum.h"
@@ -72,8 +74,8 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvDlc
     , qor::EnvLayerInput
     , qor::EnvUserCmdLayer
-//  , qor::EnvTextFeeder
-//  , qor::EnvClickCmd
+    , qor::EnvTextFeeder
+    , qor::EnvClickCmd
 //  , qor::EnvInputStringCmd
 //  , qor::EnvFrameHider
     , qor::EnvLightMovie

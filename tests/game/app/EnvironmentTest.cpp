@@ -120,6 +120,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                 env.selectCmdExecutor.get(),
                                                 env.dynamicLayerController.get(),
                                                 env.layerInputCmdExecutor.get(),
+                                                env.textFeeder.get(),
+                                                env.clickCmdExecutor.get(),
                                                 env.audioManager.get(),
                                                 env.contextSummarizerChapter.get(),
                                                 env.saveEnabled.get(),
@@ -140,7 +142,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     std::vector<std::string> settings;
     for (int i = 0; i < env.userSettingManager->count(); ++i)
         settings.push_back(env.userSettingManager->itemAt(i)->key());
-    EXPECT_EQ(settings, (std::vector<std::string>{"Skipmode", "VisualEffect", "DefaultSaveLoadMethod"}));
+    EXPECT_EQ(settings, (std::vector<std::string>{"Skipmode", "VisualEffect", "MessageSpeed",
+                                                  "DefaultSaveLoadMethod"}));
     // The order of the items in every slot summary.
     std::vector<std::string> summary;
     std::shared_ptr<qor::ContextSummary> current = env.contextManager->makeCurrentSummary();
@@ -172,11 +175,14 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                     env.dynamicLayerControllerCmdExecutor.get(),
                                                     env.layerInputCmdExecutor.get(),
                                                     env.userCmdLayerCmdExecutor.get(),
+                                                    env.textFeeder.get(),
                                                     env.albumModelCmdExecutor.get(),
                                                     env.albumWindowCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
+
+    EXPECT_EQ(env.decoder->getDefaultExecutor(), env.textFeeder.get()) << "the scenario's text";
 
     EXPECT_EQ(env.xekReader->getImageCache(), env.imageCache.get());
     EXPECT_EQ(env.contextManager->getContextDirectory(), env.xekReader->getDirectory());
