@@ -27,6 +27,7 @@
 #include "engine/script/EnvWait.h"
 #include "engine/stage/EnvAudio.h"
 #include "engine/stage/EnvAudioPlayer.h"
+#include "engine/stage/EnvAutoClick.h"
 #include "engine/stage/EnvClickCmd.h"
 #include "engine/stage/EnvColorLayer.h"
 #include "engine/stage/EnvContextSummarizerThumbnail.h"
@@ -84,7 +85,7 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvAudioPlayer
     , qor::EnvAudio
     , velto::EnvVeltoMessageBox
-//  , qor::EnvAutoClick
+    , qor::EnvAutoClick
     , qor::EnvContextSummarizerBasic
     , qor::EnvContextSummarizerThumbnail
     , qor::EnvContextCmd

@@ -125,6 +125,7 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                 env.clickCmdExecutor.get(),
                                                 env.frameHiderCmdExecutor.get(),
                                                 env.audioManager.get(),
+                                                env.autoClickManager.get(),
                                                 env.contextSummarizerChapter.get(),
                                                 env.saveEnabled.get(),
                                                 env.loadEnabled.get()}));
@@ -136,15 +137,31 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     std::vector<std::string> names;
     for (const auto& command : env.userCmdManager->getCommands())
         names.push_back(command->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "HideFrames",
-                                               "MainMenu", "SkipCommand", "SkipFeed", "Exit", "Save", "Load",
-                                               "QuickSave", "QuickLoad", "Restart", "Config",
-                                               "MessageHistory", "DefaultSave", "DefaultLoad"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed",
+                                               "NormalSpeed",
+                                               "ToggleSpeed",
+                                               "HideFrames",
+                                               "AutoClickOn",
+                                               "AutoClickOff",
+                                               "AutoClickToggle",
+                                               "MainMenu",
+                                               "SkipCommand",
+                                               "SkipFeed",
+                                               "Exit",
+                                               "Save",
+                                               "Load",
+                                               "QuickSave",
+                                               "QuickLoad",
+                                               "Restart",
+                                               "Config",
+                                               "MessageHistory",
+                                               "DefaultSave",
+                                               "DefaultLoad"}));
     // The screen mode joins only with a window to switch.
     std::vector<std::string> settings;
     for (int i = 0; i < env.userSettingManager->count(); ++i)
         settings.push_back(env.userSettingManager->itemAt(i)->key());
-    EXPECT_EQ(settings, (std::vector<std::string>{"Skipmode", "VisualEffect", "MessageSpeed",
+    EXPECT_EQ(settings, (std::vector<std::string>{"Skipmode", "VisualEffect", "MessageSpeed", "AutoClickWait",
                                                   "DefaultSaveLoadMethod"}));
     // The order of the items in every slot summary.
     std::vector<std::string> summary;
@@ -178,6 +195,8 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                     env.layerInputCmdExecutor.get(),
                                                     env.userCmdLayerCmdExecutor.get(),
                                                     env.textFeeder.get(),
+                                                    env.clickCmdExecutor.get(),
+                                                    env.autoClickCmdExecutor.get(),
                                                     env.albumModelCmdExecutor.get(),
                                                     env.albumWindowCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
