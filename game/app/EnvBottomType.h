@@ -32,7 +32,9 @@
 #include "engine/stage/EnvColorLayer.h"
 #include "engine/stage/EnvContextSummarizerThumbnail.h"
 #include "engine/stage/EnvDlc.h"
+#include "engine/stage/EnvFrameHider.h"
 #include "engine/stage/EnvImageLayer.h"
+#include "engine/stage/EnvInputStringCmd.h"
 #include "engine/stage/EnvKeyCmdSender.h"
 #include "engine/stage/EnvLayerInput.h"
 #include "engine/stage/EnvLayerManager.h"
@@ -77,8 +79,8 @@ using EnvChainType = qor::EnvChain<
     , qor::EnvUserCmdLayer
     , qor::EnvTextFeeder
     , qor::EnvClickCmd
-//  , qor::EnvInputStringCmd
-//  , qor::EnvFrameHider
+    , qor::EnvInputStringCmd
+    , qor::EnvFrameHider
     , qor::EnvLightMovie
     , qor::EnvAudioPlayer
     , qor::EnvAudio

@@ -122,6 +122,7 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
                                                 env.layerInputCmdExecutor.get(),
                                                 env.textFeeder.get(),
                                                 env.clickCmdExecutor.get(),
+                                                env.frameHiderCmdExecutor.get(),
                                                 env.audioManager.get(),
                                                 env.autoClickManager.get(),
                                                 env.contextSummarizerChapter.get(),
@@ -135,10 +136,25 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     std::vector<std::string> names;
     for (const auto& command : env.userCmdManager->getCommands())
         names.push_back(command->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "AutoClickOn",
-                                               "AutoClickOff", "AutoClickToggle", "MainMenu", "SkipCommand",
-                                               "SkipFeed", "Exit", "Save", "Load", "QuickSave", "QuickLoad",
-                                               "Restart", "Config", "MessageHistory", "DefaultSave",
+    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed",
+                                               "NormalSpeed",
+                                               "ToggleSpeed",
+                                               "HideFrames",
+                                               "AutoClickOn",
+                                               "AutoClickOff",
+                                               "AutoClickToggle",
+                                               "MainMenu",
+                                               "SkipCommand",
+                                               "SkipFeed",
+                                               "Exit",
+                                               "Save",
+                                               "Load",
+                                               "QuickSave",
+                                               "QuickLoad",
+                                               "Restart",
+                                               "Config",
+                                               "MessageHistory",
+                                               "DefaultSave",
                                                "DefaultLoad"}));
     // The screen mode joins only with a window to switch.
     std::vector<std::string> settings;
