@@ -288,13 +288,17 @@ TEST_F(DemoPlay, FromTheStartToTheEndWithASaveAndALoadOnTheWay)
             << "the name is printed in its colour";
     };
 
+    // A click on the movie stops it; one that ended on its own needs none.
+    auto moviePlaying = [&] {
+        qor::LightMoviePlayer* movie = env.lightMovieCmdExecutor->getPlayer();
+        return env.lightMovieCmdExecutor->isWaiting() && movie && movie->isPlaying();
+    };
     player.step(
-        "the opening movie",
+        "the opening movie", [&] { return moviePlaying() || clickWait(); },
         [&] {
-            qor::LightMoviePlayer* movie = env.lightMovieCmdExecutor->getPlayer();
-            return env.lightMovieCmdExecutor->isWaiting() && movie && movie->isPlaying();
-        },
-        click);
+            if (moviePlaying())
+                click();
+        });
     player.step("the first line after the movie", clickWait, [&] {
         const zolib2::ImageBRGB& frame = player.frame("e2e_welcome");
         EXPECT_TRUE(shows(frame, 0xFFFFFF, window.x, window.y, window.width, window.height / 2))
