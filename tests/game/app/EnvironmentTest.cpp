@@ -204,6 +204,9 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
 
     EXPECT_EQ(env.decoder->getDefaultExecutor(), env.textFeeder.get()) << "the scenario's text";
+    // The tests' dummy sound device has a mixer, which the movies share.
+    ASSERT_NE(env.audioPlayer->getDevice()->getMixer(), nullptr);
+    EXPECT_NE(env.lightMovieCmdExecutor->getAudioSink(), nullptr);
 
     EXPECT_EQ(env.xekReader->getImageCache(), env.imageCache.get());
     EXPECT_EQ(env.contextManager->getContextDirectory(), env.xekReader->getDirectory());
