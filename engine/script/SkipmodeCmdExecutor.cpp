@@ -82,9 +82,12 @@ void SkipmodeCmdExecutor::queryFastCommand()
 
 bool SkipmodeCmdExecutor::reset()
 {
-    // The allowed flag itself is reset by the execution speed.
+    // The execution speed, reset before this, allows fast-forward again;
+    // the player's mode still decides, or "never" would not hold after a
+    // restart.
     scriptAllowed_ = true;
     unread_ = false;
+    recompute();
     return true;
 }
 

@@ -162,11 +162,15 @@ void TextArea::newLine()
             applyStyle(style_);
             h = generator_->getLineHeight();
         }
+        const long long step = static_cast<long long>(line.lineSpacing) + h;
+        auto held = [](long long pen) {
+            return static_cast<int>(std::clamp<long long>(pen, -MaxPen, MaxPen));
+        };
         if (vertical_) {
-            penX_ -= line.lineSpacing + h;
+            penX_ = held(penX_ - step);
             penY_ = layoutRect_.y;
         } else {
-            penY_ += line.lineSpacing + h;
+            penY_ = held(penY_ + step);
             penX_ = layoutRect_.x;
         }
     }
@@ -280,6 +284,7 @@ void TextArea::setVertical(bool vertical)
 
 void TextArea::setLineSpacing(int value)
 {
+    value = heldLayoutValue(value);
     lineSpacing_ = value;
     if (!lines_.empty())
         currentLine().lineSpacing = value;

@@ -13,6 +13,7 @@
 #include "engine/stage/TextAreaRegion.h"
 #include "engine/stage/TextAreaStyle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,11 @@ public:
     static constexpr int RegionIdLimit = 0x10000;
     // The longest side of a canvas.
     static constexpr int MaxCanvasExtent = 4096;
+    // Line spacing and the minimum ascent and descent are held within this,
+    // and the pen within MaxPen, so that every sum of them fits an int
+    // whatever a script or a save asks for.
+    static constexpr int MaxLayoutValue = 1 << 20;
+    static constexpr int MaxPen = 1 << 30;
 
     // Renders with the system fonts unless given another generator.
     explicit TextArea(std::unique_ptr<GlyphGenerator> generator = nullptr);
@@ -66,8 +72,8 @@ public:
     virtual void setLineSpacing(int value);
     virtual void setAlignment(int value);
     virtual void setItemAlignment(int value);
-    virtual void setMinAscent(int value) { minAscent_ = value; }
-    virtual void setMinDescent(int value) { minDescent_ = value; }
+    virtual void setMinAscent(int value) { minAscent_ = heldLayoutValue(value); }
+    virtual void setMinDescent(int value) { minDescent_ = heldLayoutValue(value); }
     virtual void setWrapAlignment(int value) { wrapAlignment_ = value; }
     virtual void setIndent(int value) { indent_ = value; }
     virtual int getLineSpacing() const { return lineSpacing_; }
@@ -134,6 +140,7 @@ public:
     const std::shared_ptr<zolib2::Image>& getBackgroundImage() const { return backgroundImage_; }
 
 private:
+    static int heldLayoutValue(int value) { return std::clamp(value, -MaxLayoutValue, MaxLayoutValue); }
     // Layout extent along a line: the rectangle's width, or its height in
     // vertical writing.
     int lineLength() const { return vertical_ ? layoutRect_.height : layoutRect_.width; }

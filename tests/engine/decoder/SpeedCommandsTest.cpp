@@ -275,6 +275,24 @@ TEST(SkipMode, RecordRoundTripsAndALoadRecomputes)
     EXPECT_FALSE(rig.skipmode.isUnread());
 }
 
+TEST(SkipMode, ANewGameKeepsThePlayersNeverMode)
+{
+    ScenarioBuilder s;
+    s.code().end();
+    SpeedRig rig(s);
+    rig.skipmode.setMode(qor::SkipmodeCmdExecutor::Never);
+    ASSERT_FALSE(rig.speed->isAllowed());
+    // A new game resets the holders in their order: the speed first, then
+    // the skip mode.
+    EXPECT_TRUE(rig.speed->reset());
+    EXPECT_TRUE(rig.skipmode.reset());
+    EXPECT_FALSE(rig.speed->isAllowed()) << "fast-forward stays off in the never mode";
+    rig.skipmode.setMode(qor::SkipmodeCmdExecutor::Always);
+    EXPECT_TRUE(rig.speed->reset());
+    EXPECT_TRUE(rig.skipmode.reset());
+    EXPECT_TRUE(rig.speed->isAllowed());
+}
+
 TEST(EnginePause, TwoPausesNeedTwoResumes)
 {
     ScenarioBuilder s;

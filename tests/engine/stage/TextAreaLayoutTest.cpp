@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 using namespace stagetest;
@@ -296,6 +297,43 @@ TEST(TextAreaLayout, AnEmptyLineAdvancesByItsMinimumExtentOrTheBaseLineHeight)
     page.text("あ");
     EXPECT_EQ(page.line(1).y, 30 + 4);
     EXPECT_EQ(page.line(2).y, 34 + 20 + 4);
+}
+
+TEST(TextAreaLayout, ExtremeSpacingAndMinimumsFromAScriptNeverWrapTheLines)
+{
+    struct Case {
+        const char* name;
+        bool vertical;
+        int lineSpacing, minAscent, minDescent;
+    };
+    const Case cases[] = {
+        {"widest spacing", false, INT_MAX, 0, 0},
+        {"widest spacing, vertical", true, INT_MAX, 0, 0},
+        {"largest minimums", false, 0, INT_MAX, INT_MAX},
+        {"largest minimums, vertical", true, 0, INT_MAX, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page page;
+        page.area->setVertical(c.vertical);
+        page.area->setLineSpacing(c.lineSpacing);
+        page.area->setMinAscent(c.minAscent);
+        page.area->setMinDescent(c.minDescent);
+        // Enough lines to run a pen that only adds past any int.
+        for (int i = 0; i < 4; ++i)
+            page.text("\nあ");
+        for (std::size_t i = 0; i < page.area->getLines().size(); ++i) {
+            EXPECT_GE(page.line(i).height, 0);
+            if (i == 0)
+                continue;
+            if (c.vertical)
+                EXPECT_LT(page.line(i).x, page.line(i - 1).x) << i;
+            else
+                EXPECT_GT(page.line(i).y, page.line(i - 1).y) << i;
+            EXPECT_GT(page.area->getLineAcrossOffset(int(i)), page.area->getLineAcrossOffset(int(i) - 1))
+                << i;
+        }
+    }
 }
 
 TEST(TextAreaLayout, AnItemWiderThanTheLineLeavesAnEmptyLineAndOverflowsTheNext)
