@@ -17,6 +17,11 @@ void GraphArea::paint(zolib2::Image& target)
         effector_->paint(target);
 }
 
+bool GraphArea::containsPoint(std::int32_t, std::int32_t)
+{
+    return false;
+}
+
 bool GraphArea::isEffectOwner() const
 {
     return effector_->isOwner(this);

@@ -25,6 +25,10 @@ public:
     // The engine's picture while this plane holds it; nothing otherwise
     // (the layers paint themselves).
     void paint(zolib2::Image& target) override;
+    // The plane only holds the layers: a click that hits no layer of its
+    // own goes through to the stage behind it, where the click waits and
+    // key bindings listen, as it would if the plane were not there.
+    bool containsPoint(std::int32_t x, std::int32_t y) override;
 
     bool isEffectOwner() const;
     // Freezes the plane: when the engine has captured nothing yet and this

@@ -55,6 +55,27 @@ TEST(GraphArea, RecordRoundTripsAndBrokenOnesChangeNothing)
     }
 }
 
+TEST(GraphArea, ClicksOnThePictureReachTheStageAndClickableLayersStillTakeThem)
+{
+    Script script;
+    script.add(NewScene, {{0, num(Day)}});
+    auto rig = script.rig();
+    rig->run();
+    rig->frame->setVisible(false);
+    zolib2::InputableComponent button;
+    button.setLocation(8, 8);
+    button.setSize(10, 10);
+    button.setVisible(true);
+    rig->graph->addChild(&button);
+
+    std::int32_t x = 0, y = 0;
+    EXPECT_EQ(rig->root.findMouseTarget(30, 20, &x, &y), rig->stage.get());
+    EXPECT_EQ(rig->root.findMouseTarget(10, 12, &x, &y), &button);
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 4);
+    rig->graph->removeChild(&button);
+}
+
 TEST(ScreenArea, AStageSavedFadedOutLoadsFadedOut)
 {
     auto rig = fadedOut();

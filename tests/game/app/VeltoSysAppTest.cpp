@@ -457,16 +457,18 @@ ScenarioBuilder stageGame(TempDir& dir)
         128,
         {{0, Expr::integer(10)}, {1, Expr::integer(160)}, {2, Expr::integer(300)}, {3, Expr::integer(70)}});
     b.code().text(zolib2::platform::utf8ToCp932("ステージの文字"));
-    b.code().command(84);
-    b.code().command(16, {{0, velto::tools::binary(Expr::intVariable(shown), Expr::integer(1),
-                                                   velto::tools::Op::Assign)}});
+    for (int step : {1, 2}) {
+        b.code().command(84);
+        b.code().command(16, {{0, velto::tools::binary(Expr::intVariable(shown), Expr::integer(step),
+                                                       velto::tools::Op::Assign)}});
+    }
     b.code().end();
     return b;
 }
 
 } // namespace
 
-TEST_F(VeltoSysAppTest, ShowsTheStageAndAClickOnItGoesOn)
+TEST_F(VeltoSysAppTest, ShowsTheStageAndClicksOnTheFrameOrThePictureGoOn)
 {
     std::string scenario = dir.write("game.xek5", stageGame(dir).build());
     FakeTime time;
@@ -498,9 +500,20 @@ TEST_F(VeltoSysAppTest, ShowsTheStageAndAClickOnItGoesOn)
         zolib2::platform::synthetic::mouseButton(window, 1, true, 150, 200);
         zolib2::platform::synthetic::mouseButton(window, 1, false, 150, 200);
     });
-    // Should the click be lost, the player closes the window instead.
+    // The second wait ends by a click on the picture, over the graphic plane.
+    int shownBeforeSecondClick = -1;
+    Later clickPicture([&] {
+        qor::EnvBottomType& env = app->getEnvironment();
+        shownBeforeSecondClick = env.variableManager->getInt(env.xekReader->findIntVariable("shown"));
+        auto window = app->getFrame()->getHandle();
+        zolib2::platform::synthetic::mouseMove(window, 40, 25);
+        zolib2::platform::synthetic::mouseButton(window, 1, true, 40, 25);
+        zolib2::platform::synthetic::mouseButton(window, 1, false, 40, 25);
+    });
+    // Should a click be lost, the player closes the window instead.
     Later close([&app] { zolib2::platform::synthetic::close(app->getFrame()->getHandle()); });
     zolib2::TimerTaskScheduler::getInstance().scheduleOnce(&look, 500);
+    zolib2::TimerTaskScheduler::getInstance().scheduleOnce(&clickPicture, 1500);
     zolib2::TimerTaskScheduler::getInstance().scheduleOnce(&close, 5000);
     app->run();
     EXPECT_TRUE(app->isQuit());
@@ -509,5 +522,6 @@ TEST_F(VeltoSysAppTest, ShowsTheStageAndAClickOnItGoesOn)
     EXPECT_EQ(background, 0u);
     EXPECT_GT(textPixels, 50) << "the line is drawn in the message frame";
     qor::EnvBottomType& env = app->getEnvironment();
-    EXPECT_EQ(env.variableManager->getInt(env.xekReader->findIntVariable("shown")), 1);
+    EXPECT_EQ(shownBeforeSecondClick, 1);
+    EXPECT_EQ(env.variableManager->getInt(env.xekReader->findIntVariable("shown")), 2);
 }
