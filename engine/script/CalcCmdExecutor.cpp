@@ -1,6 +1,7 @@
 #include "engine/script/CalcCmdExecutor.h"
 
 #include "baselib/platform/Clock.h"
+#include "engine/script/ExpressionEvaluator.h"
 #include "engine/script/RandomGenerator.h"
 #include "engine/script/VariableManager.h"
 
@@ -173,7 +174,9 @@ void CalcCmdExecutor::buildStringCommand()
             break;
         }
     }
-    if (hasTarget)
+    // A longer string could be saved but never loaded back: like a
+    // concatenation past the bound, the command then stores nothing.
+    if (hasTarget && result.size() <= ExpressionEvaluator::MaxStringBytes)
         variables_->setString(target, result);
     finishCommand(true);
 }

@@ -2,6 +2,10 @@
 // numbers, local time, string building and length.
 #include "tests/engine/decoder/Scripts.h"
 
+#include "baselib/stream/ByteArrayOutputStream.h"
+#include "baselib/stream/MemoryInputStream.h"
+#include "engine/script/ExpressionEvaluator.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -224,6 +228,29 @@ TEST(Strings, BuildAndMeasure)
     ScriptHarness h(s);
     ASSERT_TRUE(h.run());
     EXPECT_EQ(h.recorder().printed(), (Strings{"a12b-3", "3 0"}));
+}
+
+// A string variable must stay loadable from a save, whose strings are
+// bounded; building past the bound leaves the target as it was.
+TEST(Strings, BuildingPastTheSavedLengthStoresNothing)
+{
+    ScenarioBuilder s;
+    int text = s.stringVariable("text");
+    const std::string half(qor::ExpressionEvaluator::MaxStringBytes / 2 + 1, 'x');
+    CodeBuilder& c = s.code();
+    c.command(BuildString, {{1, str("kept")}, {0, num(text)}});
+    c.command(BuildString, {{1, str(half)}, {1, str(half)}, {0, num(text)}});
+    c.end();
+    ScriptHarness h(s);
+    ASSERT_TRUE(h.run());
+    std::string value;
+    h.variables().getString(value, text);
+    EXPECT_EQ(value, "kept");
+
+    zolib2::ByteArrayOutputStream saved;
+    h.variables().getGameSerializer().save(saved);
+    zolib2::MemoryInputStream in(saved.data(), saved.size());
+    EXPECT_TRUE(h.variables().getGameSerializer().load(in));
 }
 
 } // namespace
