@@ -44,6 +44,7 @@ public:
     // replaces the earlier one.
     void registerExecutor(CodeCmdExecutor* executor);
     void setDefaultExecutor(CodeCmdExecutor* executor) { defaultExecutor_ = executor; }
+    CodeCmdExecutor* getDefaultExecutor() const { return defaultExecutor_; }
     void addListener(DecoderListener* listener);
 
     // False unless stopped; otherwise runs from offset.

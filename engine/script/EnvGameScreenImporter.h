@@ -2,14 +2,11 @@
 // the layers that draw into it or switch its screen mode.
 #pragma once
 
+#include "baselib/app/GameScreen.h"
 #include "engine/script/SettingItemScreenMode.h"
 #include "engine/script/UserSettingManager.h"
 
 #include <memory>
-
-namespace zolib2 {
-class GameScreen;
-} // namespace zolib2
 
 namespace qor {
 
@@ -22,6 +19,10 @@ public:
             this->userSettingManager->add(std::make_shared<SettingItemScreenMode>(gameScreen));
         return true;
     }
+
+    // The main window, which owns the file dialogs and the album's windows;
+    // null without a main frame.
+    zolib2::WindowHandle mainWindowHandle() const { return gameScreen ? gameScreen->getHandle() : nullptr; }
 
     // Owned by the application frame.
     zolib2::GameScreen* gameScreen = nullptr;

@@ -36,6 +36,11 @@ public:
     // False, and nothing changes, for a parent that would close a cycle
     // (the class itself or one of its descendants).
     bool setClassParent(int audioClass, int parent);
+    // -1 for none, and outside 0 to 9.
+    int getClassParent(int audioClass) const
+    {
+        return isClass(audioClass) ? classes_[audioClass].parent : -1;
+    }
     void setClassEnabled(int audioClass, bool enabled);
     // The class's own switch; true outside 0 to 9.
     bool isClassEnabled(int audioClass) const;

@@ -45,6 +45,7 @@ public:
     {
         audioSink_ = std::move(sink);
     }
+    const std::shared_ptr<zolib2::platform::MovieAudioSink>& getAudioSink() const { return audioSink_; }
 
     bool isWaiting() const { return waiting_; }
     // Null between movies.

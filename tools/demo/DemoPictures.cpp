@@ -115,6 +115,25 @@ DemoPicture dusk(int w, int h)
     return c.take(0, 0);
 }
 
+DemoPicture night(int w, int h)
+{
+    Canvas c(w, h);
+    const double horizon = h * 0.7;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double hill = horizon - h * 0.05 * std::sin(x * 9.0 / w + 0.8);
+            c.blend(x, y, y < hill ? mix({5, 10, 35}, {30, 40, 90}, y / hill) : Colour{15, 30, 25}, 1);
+        }
+    // Stars on a fixed scatter, and a crescent moon: a disc with a sky-coloured bite.
+    for (int i = 0; i < 60; ++i) {
+        const double sx = std::fmod(i * 0.618034 * w, w), sy = std::fmod(i * 0.414214 * h, horizon * 0.8);
+        c.disc(sx, sy, 0.6 + (i % 3) * 0.4, {255, 255, 240}, 0.7 + (i % 4) * 0.1);
+    }
+    c.disc(w * 0.25, h * 0.2, h * 0.08, {250, 240, 200});
+    c.disc(w * 0.25 + h * 0.035, h * 0.2 - h * 0.02, h * 0.07, mix({5, 10, 35}, {30, 40, 90}, 0.28));
+    return c.take(0, 0);
+}
+
 DemoPicture figure(int stageHeight)
 {
     const int h = stageHeight * 3 / 5, w = h * 5 / 9;
@@ -148,46 +167,52 @@ DemoPicture orb(int stageHeight)
     return c.take(size / 2, size / 2);
 }
 
-DemoPicture panel(int stageWidth, int stageHeight)
+// A rounded translucent panel, its colour going from top to bottom.
+DemoPicture roundedPanel(int w, int h, double radius, Colour top, Colour bottom, double alpha)
 {
-    const int w = stageWidth * 3 / 5, h = stageHeight / 10;
     Canvas c(w, h);
-    const double radius = h / 4.0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             // Distance outside the rounded corners.
             const double dx = std::max({radius - x - 0.5, x + 0.5 - (w - radius), 0.0});
             const double dy = std::max({radius - y - 0.5, y + 0.5 - (h - radius), 0.0});
             const double inside = std::clamp(radius - std::hypot(dx, dy), 0.0, 1.0);
-            c.blend(x, y, mix({20, 30, 60}, {40, 50, 90}, double(y) / h), 0.75 * inside);
+            c.blend(x, y, mix(top, bottom, double(y) / h), alpha * inside);
         }
     return c.take(0, 0);
 }
 
-} // namespace
-
-DemoPicture demoBackground(DemoBackground which, int width, int height)
+DemoPicture panel(int stageWidth, int stageHeight)
 {
-    return which == DemoDusk ? dusk(width, height) : day(width, height);
+    const int h = stageHeight / 10;
+    return roundedPanel(stageWidth * 3 / 5, h, h / 4.0, {20, 30, 60}, {40, 50, 90}, 0.75);
 }
 
-DemoPicture demoSprite(DemoSprite which, int stageWidth, int stageHeight)
+DemoPicture messageWindow(int stageWidth, int stageHeight)
 {
-    switch (which) {
-    case DemoOrb:
-        return orb(stageHeight);
-    case DemoPanel:
-        return panel(stageWidth, stageHeight);
-    default:
-        return figure(stageHeight);
-    }
+    const DemoRect r = demoMessageWindowRect(stageWidth, stageHeight);
+    return roundedPanel(r.width, r.height, 12, {10, 20, 50}, {20, 30, 70}, 0.7);
 }
 
-bool writeDemoArchives(const std::string& folder, int stageWidth, int stageHeight)
+// A small triangle pointing down.
+DemoPicture waitMark(bool bright)
 {
-    IarWriter backgrounds;
+    const int size = 16;
+    Canvas c(size, size);
+    const Colour colour = bright ? Colour{255, 240, 190} : Colour{150, 140, 110};
+    for (int y = 3; y < 13; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double half = (13 - y) * 0.7;
+            c.blend(x, y, colour, std::clamp(half - std::abs(x + 0.5 - size / 2.0) + 0.5, 0.0, 1.0));
+        }
+    return c.take(0, 0);
+}
+
+bool writeBackgrounds(const std::string& path, int width, int height)
+{
+    IarWriter archive;
     for (int i = 0; i < DemoBackgroundCount; ++i) {
-        const DemoPicture p = demoBackground(static_cast<DemoBackground>(i), stageWidth, stageHeight);
+        const DemoPicture p = demoBackground(static_cast<DemoBackground>(i), width, height);
         IarPicture entry;
         entry.flags = 0x1C;
         entry.compression = 1;
@@ -197,8 +222,50 @@ bool writeDemoArchives(const std::string& folder, int stageWidth, int stageHeigh
         for (std::size_t k = 0; k < p.bgra.size(); k += 4)
             entry.pixels.insert(entry.pixels.end(), p.bgra.begin() + std::ptrdiff_t(k),
                                 p.bgra.begin() + std::ptrdiff_t(k + 3));
-        backgrounds.add(std::move(entry));
+        archive.add(std::move(entry));
     }
+    return writeBytes(path, archive.build());
+}
+
+} // namespace
+
+DemoRect demoMessageWindowRect(int stageWidth, int stageHeight)
+{
+    const int height = stageHeight / 4;
+    return {stageWidth / 40, stageHeight - height - stageHeight / 50, stageWidth - stageWidth / 20, height};
+}
+
+DemoPicture demoBackground(DemoBackground which, int width, int height)
+{
+    switch (which) {
+    case DemoDusk:
+        return dusk(width, height);
+    case DemoNight:
+        return night(width, height);
+    default:
+        return day(width, height);
+    }
+}
+
+DemoPicture demoSprite(DemoSprite which, int stageWidth, int stageHeight)
+{
+    switch (which) {
+    case DemoOrb:
+        return orb(stageHeight);
+    case DemoPanel:
+        return panel(stageWidth, stageHeight);
+    case DemoMessageWindow:
+        return messageWindow(stageWidth, stageHeight);
+    case DemoWaitMark:
+    case DemoWaitMarkDim:
+        return waitMark(which == DemoWaitMark);
+    default:
+        return figure(stageHeight);
+    }
+}
+
+bool writeDemoArchives(const std::string& folder, int stageWidth, int stageHeight)
+{
     ZpgWriter sprites;
     for (int i = 0; i < DemoSpriteCount; ++i) {
         const DemoPicture p = demoSprite(static_cast<DemoSprite>(i), stageWidth, stageHeight);
@@ -209,7 +276,7 @@ bool writeDemoArchives(const std::string& folder, int stageWidth, int stageHeigh
         entry.originX = p.originX;
         entry.originY = p.originY;
         entry.bytesPerPixel = 4;
-        if (i == DemoPanel) {
+        if (i == DemoPanel || i == DemoMessageWindow) {
             entry.type = 6;
             entry.pitch = static_cast<std::uint16_t>(p.width * 4);
             entry.pixels = p.bgra;
@@ -219,7 +286,8 @@ bool writeDemoArchives(const std::string& folder, int stageWidth, int stageHeigh
         }
         sprites.add(std::move(entry));
     }
-    return writeBytes(folder + "/" + DemoBackgroundArchive, backgrounds.build()) &&
+    return writeBackgrounds(folder + "/" + DemoBackgroundArchive, stageWidth, stageHeight) &&
+           writeBackgrounds(folder + "/" + DemoThumbnailArchive, DemoThumbnailWidth, DemoThumbnailHeight) &&
            writeBytes(folder + "/" + DemoSpriteArchive, sprites.build());
 }
 

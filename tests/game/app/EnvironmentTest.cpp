@@ -4,6 +4,7 @@
 #include "game/app/EnvBottomType.h"
 
 #include "baselib/app/RegistryKey.h"
+#include "baselib/platform/CodePage.h"
 #include "baselib/platform/KeyStore.h"
 #include "engine/script/ContextSummary.h"
 #include "engine/script/SettingItem.h"
@@ -102,11 +103,32 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     // The order of the records in context files.
     qor::VariableManager& variables = *env.variableManager;
     EXPECT_EQ(env.contextManager->getGameContext().getHolders(),
-              (std::vector<qor::ContextHolder*>{
-                  &variables.getGameSerializer(), &variables.getAutoVariables(), env.decoder.get(),
-                  env.randomGenerator.get(), env.cmdParamCmdExecutor.get(), env.presetPosContainer.get(),
-                  env.execSpeed.get(), env.skipmodeCmdExecutor.get(), env.audioManager.get(),
-                  env.contextSummarizerChapter.get(), env.saveEnabled.get(), env.loadEnabled.get()}));
+              (std::vector<qor::ContextHolder*>{&variables.getGameSerializer(),
+                                                &variables.getAutoVariables(),
+                                                env.decoder.get(),
+                                                env.randomGenerator.get(),
+                                                env.cmdParamCmdExecutor.get(),
+                                                env.presetPosContainer.get(),
+                                                env.execSpeed.get(),
+                                                env.skipmodeCmdExecutor.get(),
+                                                env.layerManager.get(),
+                                                env.textHistoryBuffer.get(),
+                                                env.screenArea.get(),
+                                                env.graphArea.get(),
+                                                env.textFrame.get(),
+                                                env.graphCmdExecutor.get(),
+                                                env.textCmdExecutor.get(),
+                                                env.selectCmdExecutor.get(),
+                                                env.dynamicLayerController.get(),
+                                                env.layerInputCmdExecutor.get(),
+                                                env.textFeeder.get(),
+                                                env.clickCmdExecutor.get(),
+                                                env.frameHiderCmdExecutor.get(),
+                                                env.audioManager.get(),
+                                                env.autoClickManager.get(),
+                                                env.contextSummarizerChapter.get(),
+                                                env.saveEnabled.get(),
+                                                env.loadEnabled.get()}));
     EXPECT_EQ(env.contextManager->getSystemContext().getHolders(),
               (std::vector<qor::ContextHolder*>{&variables.getSystemSerializer(),
                                                 env.resourceReadCheckList.get(), env.readTextFlags.get()}));
@@ -115,33 +137,180 @@ TEST(Environment, RegistersInTheOrderOfItsLayers)
     std::vector<std::string> names;
     for (const auto& command : env.userCmdManager->getCommands())
         names.push_back(command->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed", "NormalSpeed", "ToggleSpeed", "SkipCommand",
-                                               "SkipFeed", "DefaultSave", "DefaultLoad"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"FastSpeed",
+                                               "NormalSpeed",
+                                               "ToggleSpeed",
+                                               "HideFrames",
+                                               "AutoClickOn",
+                                               "AutoClickOff",
+                                               "AutoClickToggle",
+                                               "MainMenu",
+                                               "SkipCommand",
+                                               "SkipFeed",
+                                               "Exit",
+                                               "Save",
+                                               "Load",
+                                               "QuickSave",
+                                               "QuickLoad",
+                                               "Restart",
+                                               "Config",
+                                               "MessageHistory",
+                                               "DefaultSave",
+                                               "DefaultLoad"}));
     // The screen mode joins only with a window to switch.
     std::vector<std::string> settings;
     for (int i = 0; i < env.userSettingManager->count(); ++i)
         settings.push_back(env.userSettingManager->itemAt(i)->key());
-    EXPECT_EQ(settings, (std::vector<std::string>{"Skipmode", "DefaultSaveLoadMethod"}));
+    EXPECT_EQ(settings, (std::vector<std::string>{"Skipmode", "VisualEffect", "MessageSpeed", "AutoClickWait",
+                                                  "DefaultSaveLoadMethod"}));
     // The order of the items in every slot summary.
     std::vector<std::string> summary;
     std::shared_ptr<qor::ContextSummary> current = env.contextManager->makeCurrentSummary();
     for (const auto& entry : current->getEntries())
         summary.push_back(entry.first);
-    EXPECT_EQ(summary, (std::vector<std::string>{"date", "chapter", "comment"}));
+    EXPECT_EQ(summary, (std::vector<std::string>{"date", "chapter", "comment", "thumbnail"}));
 
     // Every number an executor lists reaches it.
-    std::vector<qor::CodeCmdExecutor*> executors = {
-        env.decoderCmdExecutor.get(),  env.calcCmdExecutor.get(),          env.cmdParamCmdExecutor.get(),
-        env.resourceCmdExecutor.get(), env.imageResourceCmdExecutor.get(), env.skipmodeCmdExecutor.get(),
-        env.waitCmdExecutor.get(),     env.lightMovieCmdExecutor.get(),    env.audioCmdExecutor.get(),
-        env.contextCmdExecutor.get(),  env.presetPosCmdExecutor.get()};
+    std::vector<qor::CodeCmdExecutor*> executors = {env.decoderCmdExecutor.get(),
+                                                    env.calcCmdExecutor.get(),
+                                                    env.cmdParamCmdExecutor.get(),
+                                                    env.resourceCmdExecutor.get(),
+                                                    env.imageResourceCmdExecutor.get(),
+                                                    env.skipmodeCmdExecutor.get(),
+                                                    env.waitCmdExecutor.get(),
+                                                    env.lightMovieCmdExecutor.get(),
+                                                    env.audioCmdExecutor.get(),
+                                                    env.contextCmdExecutor.get(),
+                                                    env.presetPosCmdExecutor.get(),
+                                                    env.layerManagerCmdExecutor.get(),
+                                                    env.screenCmdExecutor.get(),
+                                                    env.graphCmdExecutor.get(),
+                                                    env.textCmdExecutor.get(),
+                                                    env.textHistCmdExecutor.get(),
+                                                    env.selectCmdExecutor.get(),
+                                                    env.imageLayerCmdExecutor.get(),
+                                                    env.colorLayerCmdExecutor.get(),
+                                                    env.textLayerCmdExecutor.get(),
+                                                    env.dynamicLayerControllerCmdExecutor.get(),
+                                                    env.layerInputCmdExecutor.get(),
+                                                    env.userCmdLayerCmdExecutor.get(),
+                                                    env.textFeeder.get(),
+                                                    env.clickCmdExecutor.get(),
+                                                    env.autoClickCmdExecutor.get(),
+                                                    env.albumModelCmdExecutor.get(),
+                                                    env.albumWindowCmdExecutor.get()};
     for (qor::CodeCmdExecutor* executor : executors)
         for (int i = 0, code; (code = executor->getCode(i)) != 0; ++i)
             EXPECT_EQ(env.decoder->getExecutor(code), executor) << "command " << code;
 
+    EXPECT_EQ(env.decoder->getDefaultExecutor(), env.textFeeder.get()) << "the scenario's text";
+    // The tests' dummy sound device has a mixer, which the movies share.
+    ASSERT_NE(env.audioPlayer->getDevice()->getMixer(), nullptr);
+    EXPECT_NE(env.lightMovieCmdExecutor->getAudioSink(), nullptr);
+
     EXPECT_EQ(env.xekReader->getImageCache(), env.imageCache.get());
     EXPECT_EQ(env.contextManager->getContextDirectory(), env.xekReader->getDirectory());
     EXPECT_EQ(env.contextManager->getGameHeader(), "QOR5 GAME CONTEXT FILE:EnvTest");
+}
+
+TEST(Environment, BuildsTheStageTreeAndItsLayers)
+{
+    TempDir dir;
+    std::string path = dir.file("game.xek5");
+    ScenarioBuilder b = scenario(std::nullopt);
+    b.option("WINDOW_WIDTH", 320);
+    b.option("WINDOW_HEIGHT", 200);
+    ASSERT_TRUE(b.write(path));
+    qor::EnvBottomType env;
+    ASSERT_TRUE(env.openScenario(path));
+    ASSERT_TRUE(env.init());
+
+    EXPECT_EQ(env.getScreenComponent(), nullptr) << "no window, no root";
+    qor::ScreenArea& stage = *env.screenArea;
+    EXPECT_EQ(stage.getBounds(), (zolib2::Rect{0, 0, 320, 200}));
+    EXPECT_TRUE(stage.isVisible());
+    // Drawn back to front: the graphic plane behind the message frame.
+    ASSERT_EQ(stage.getChildren(),
+              (std::vector<zolib2::Component*>{env.graphArea.get(), env.textFrame.get()}));
+    EXPECT_EQ(env.graphArea->getDepth(), 1000);
+    EXPECT_EQ(env.graphArea->getBounds(), stage.getBounds())
+        << "script layers inside it are not clipped away";
+    EXPECT_EQ(env.textFrame->getDepth(), 0);
+    EXPECT_TRUE(env.textFrame->isVisible() && env.graphArea->isVisible());
+    EXPECT_EQ(env.textEater.get(), static_cast<qor::TextEater*>(env.textFrame.get()));
+
+    qor::LayerManager& layers = *env.layerManager;
+    const std::pair<int, zolib2::Component*> globals[] = {
+        {qor::LayerManager::ScreenLayerId, &stage},
+        {qor::LayerManager::FrameLayerId, env.textFrame.get()},
+        {qor::LayerManager::GraphLayerId, env.graphArea.get()}};
+    for (const auto& [id, component] : globals) {
+        EXPECT_TRUE(layers.isGlobalLayer(id)) << id;
+        EXPECT_EQ(layers.getLayerComponent(id), component) << id;
+    }
+    for (const char* kind : {qor::ImageLayer::TypeName, qor::ColorLayer::TypeName, qor::TextLayer::TypeName,
+                             qor::UserCmdLayer::TypeName})
+        EXPECT_NE(layers.createLayerOfType(kind), nullptr) << kind;
+
+    EXPECT_EQ(env.qorFrameHider->getFrames(), (std::vector<zolib2::Component*>{env.textFrame.get()}));
+    EXPECT_EQ(env.userCmdManager->find("HideFrames"), env.userCmdHideFrames);
+}
+
+TEST(Environment, NamedAudioClassesGetTheirSettings)
+{
+    struct Class {
+        int n;
+        std::optional<std::string> name;
+        std::optional<int> enabled, volume, parent;
+    };
+    const Class classes[] = {
+        {0, "BGM", {}, {}, {}}, // both, seven steps
+        {1, "SE", 0, 1, 1},     // neither; its own number as parent is ignored
+        {2, {}, 1, 5, 0},       // no name, no settings
+        {3, "Voice", 0, 11, 0}, // the volume alone
+        {4, "", 1, 7, 3},       // an empty name is no name
+        {5, "Sys", 1, 0, {}},   // the switch alone
+    };
+    TempDir dir;
+    std::string path = dir.file("game.xek5");
+    ScenarioBuilder b = scenario(std::nullopt);
+    for (const Class& c : classes) {
+        const std::string prefix = "AUDIOCLASS" + std::to_string(c.n);
+        if (c.name)
+            b.option(prefix + "_NAME", *c.name);
+        if (c.enabled)
+            b.option(prefix + "_SETTING_ENABLED", *c.enabled);
+        if (c.volume)
+            b.option(prefix + "_SETTING_VOLUME", *c.volume);
+        if (c.parent)
+            b.option(prefix + "_PARENT", *c.parent);
+    }
+    ASSERT_TRUE(b.write(path));
+    qor::EnvBottomType env;
+    ASSERT_TRUE(env.openScenario(path));
+    ASSERT_TRUE(env.init());
+
+    struct Seen {
+        std::string key, name;
+        int choices;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> audio;
+    for (int i = 0; i < env.userSettingManager->count(); ++i) {
+        const qor::SettingItem& item = *env.userSettingManager->itemAt(i);
+        if (std::string(item.key()).starts_with("AudioClass"))
+            audio.push_back({item.key(), item.displayName(), item.choiceCount()});
+    }
+    const std::string allowed = "\x8b\x96\x89\xc2", volume = "\x89\xb9\x97\xca"; // "許可", "音量"
+    EXPECT_EQ(audio, (std::vector<Seen>{{"AudioClass0Enabled", "BGM" + allowed, 2},
+                                        {"AudioClass0Volume", "BGM" + volume, 7},
+                                        {"AudioClass3Volume", "Voice" + volume, 11},
+                                        {"AudioClass5Enabled", "Sys" + allowed, 2}}));
+    EXPECT_EQ(zolib2::platform::cp932ToUtf8(allowed + volume), "許可音量");
+
+    EXPECT_EQ(env.audioManager->getClassParent(1), -1);
+    EXPECT_EQ(env.audioManager->getClassParent(3), 0);
+    EXPECT_EQ(env.audioManager->getClassParent(4), 3);
 }
 
 TEST(Environment, WithoutAScenarioTheChainStopsAtItsCore)

@@ -1,17 +1,22 @@
 #include "game/app/VeltoSysApp.h"
 
+#include "baselib/app/GameScreen.h"
 #include "baselib/app/RegistryKey.h"
+#include "baselib/image/ImageBRGB.h"
 #include "baselib/loop/TimerTask.h"
 #include "baselib/loop/TimerTaskScheduler.h"
+#include "baselib/platform/CodePage.h"
 #include "baselib/platform/WindowSystem.h"
 #include "engine/script/XekReader.h"
 #include "game/app/AppIcons.h"
 #include "game/app/EnvBottomType.h"
 #include "game/app/ScenarioCheck.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FramePng.h"
 #include "tests/support/RecordedMessageBoxes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowMessages.h"
+#include "tools/archives/IarWriter.h"
 #include "tools/assembler/ScenarioBuilder.h"
 
 #include <gtest/gtest.h>
@@ -416,4 +421,93 @@ TEST_F(VeltoSysAppTest, TheWindowShowsTheProgramsIconDrawnAtStart)
         EXPECT_EQ(at(size / 2, size * 5 / 8) & 0xFFFFFF, 0xFFFFFFu) << "the V is white";
         EXPECT_NE(at(size / 2, size / 4) & 0xFFFFFF, 0xFFFFFFu) << "between its arms the tile shows";
     }
+}
+
+namespace {
+
+constexpr std::uint32_t Red = 0xFF0000;
+
+// A 320 x 240 game that puts a red 40 x 30 picture at (20, 10), writes a
+// line into a message frame at the bottom, waits for a click and then
+// records 1 in "shown" and ends.
+ScenarioBuilder stageGame(TempDir& dir)
+{
+    velto::tools::IarWriter pictures;
+    velto::tools::IarPicture red;
+    red.width = 40;
+    red.height = 30;
+    red.pitch = red.width * 3;
+    for (int i = 0; i < red.width * red.height; ++i)
+        red.pixels.insert(red.pixels.end(), {0x00, 0x00, 0xFF});
+    pictures.add(std::move(red));
+    dir.write("stage.iar", pictures.build());
+
+    ScenarioBuilder b;
+    b.option("WINDOW_WIDTH", 320);
+    b.option("WINDOW_HEIGHT", 240);
+    b.option("CODE_CMD_SYSTEM_NAME", std::string("velto_sys"));
+    b.option("CODE_CMD_COMPATIBLE_VER", 1);
+    int picture = b.archiveResource("red", "image", "file-iar", "stage.iar", 0);
+    int shown = b.intVariable("shown");
+    b.code().label("start");
+    b.code().command(
+        272,
+        {{0, Expr::integer(0)}, {2, Expr::integer(picture)}, {3, Expr::integer(20)}, {4, Expr::integer(10)}});
+    b.code().command(
+        128,
+        {{0, Expr::integer(10)}, {1, Expr::integer(160)}, {2, Expr::integer(300)}, {3, Expr::integer(70)}});
+    b.code().text(zolib2::platform::utf8ToCp932("ステージの文字"));
+    b.code().command(84);
+    b.code().command(16, {{0, velto::tools::binary(Expr::intVariable(shown), Expr::integer(1),
+                                                   velto::tools::Op::Assign)}});
+    b.code().end();
+    return b;
+}
+
+} // namespace
+
+TEST_F(VeltoSysAppTest, ShowsTheStageAndAClickOnItGoesOn)
+{
+    std::string scenario = dir.write("game.xek5", stageGame(dir).build());
+    FakeTime time;
+    auto app = startedApp(scenario);
+    int shownBeforeClick = -1;
+    std::uint32_t picture = 0, background = 0;
+    int textPixels = 0;
+    Later look([&] {
+        qor::EnvBottomType& env = app->getEnvironment();
+        ASSERT_NE(env.getScreenComponent(), nullptr);
+        EXPECT_EQ(env.getScreenComponent()->getChildren(),
+                  (std::vector<zolib2::Component*>{env.screenArea.get()}));
+        zolib2::Component* layer = env.layerManager->getLayerComponent(0);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getParent(), env.graphArea.get()) << "script layers live on the graphic plane";
+        EXPECT_EQ(env.textFrame->getPageCharCount(), 7u);
+        shownBeforeClick = env.variableManager->getInt(env.xekReader->findIntVariable("shown"));
+
+        const zolib2::Image& shown = *static_cast<zolib2::GameScreen*>(app->getFrame())->getBackBufferImage();
+        picture = shown.getPixel(40, 25) & 0xFFFFFF;
+        background = shown.getPixel(200, 60) & 0xFFFFFF;
+        for (int y = 160; y < 230; ++y)
+            for (int x = 10; x < 310; ++x)
+                textPixels += (shown.getPixel(x, y) & 0xFFFFFF) != 0;
+        velto::test::dumpFrame("stage", shown);
+
+        auto window = app->getFrame()->getHandle();
+        zolib2::platform::synthetic::mouseMove(window, 150, 200);
+        zolib2::platform::synthetic::mouseButton(window, 1, true, 150, 200);
+        zolib2::platform::synthetic::mouseButton(window, 1, false, 150, 200);
+    });
+    // Should the click be lost, the player closes the window instead.
+    Later close([&app] { zolib2::platform::synthetic::close(app->getFrame()->getHandle()); });
+    zolib2::TimerTaskScheduler::getInstance().scheduleOnce(&look, 500);
+    zolib2::TimerTaskScheduler::getInstance().scheduleOnce(&close, 5000);
+    app->run();
+    EXPECT_TRUE(app->isQuit());
+    EXPECT_EQ(shownBeforeClick, 0) << "the script waited for the click";
+    EXPECT_EQ(picture, Red);
+    EXPECT_EQ(background, 0u);
+    EXPECT_GT(textPixels, 50) << "the line is drawn in the message frame";
+    qor::EnvBottomType& env = app->getEnvironment();
+    EXPECT_EQ(env.variableManager->getInt(env.xekReader->findIntVariable("shown")), 1);
 }
