@@ -4,6 +4,7 @@
 #include "baselib/platform/UserConfig.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -139,12 +140,21 @@ bool KeyStore::open(std::string_view root, std::string_view keyPath, bool create
         return false;
     std::string file = fileFor(root, keyPath);
     std::vector<Value> values;
+    std::vector<std::string> unread;
     std::ifstream in(file, std::ios::binary);
     if (in) {
         std::string line;
-        while (std::getline(in, line)) {
+        for (int number = 1; std::getline(in, line); ++number) {
             Value v;
-            if (parseLine(line, &v)) {
+            if (line.empty())
+                continue;
+            if (!parseLine(line, &v)) {
+                // Edited or damaged by hand: kept as it was so that no later
+                // write loses it.
+                std::fprintf(stderr, "velto: %s line %d is not a setting; it is kept and ignored\n",
+                             file.c_str(), number);
+                unread.push_back(std::move(line));
+            } else {
                 bool replaced = false;
                 for (Value& old : values)
                     if (sameName(old.name, v.name)) {
@@ -155,6 +165,9 @@ bool KeyStore::open(std::string_view root, std::string_view keyPath, bool create
                     values.push_back(std::move(v));
             }
         }
+        // A read that failed part way would rewrite the key without its rest.
+        if (in.bad())
+            return false;
     } else {
         // A key file that exists but cannot be read is never replaced.
         std::error_code error;
@@ -169,6 +182,7 @@ bool KeyStore::open(std::string_view root, std::string_view keyPath, bool create
     }
     file_ = std::move(file);
     values_ = std::move(values);
+    unreadLines_ = std::move(unread);
     open_ = true;
     return true;
 }
@@ -177,6 +191,7 @@ void KeyStore::close()
 {
     open_ = false;
     values_.clear();
+    unreadLines_.clear();
     file_.clear();
 }
 
@@ -220,6 +235,10 @@ bool KeyStore::write(const std::vector<Value>& values) const
         text += escape(v.name);
         text += '=';
         text += v.type == "REG_DWORD" ? dwordText(v.data) : escape(v.data);
+        text += '\n';
+    }
+    for (const std::string& line : unreadLines_) {
+        text += line;
         text += '\n';
     }
     return writeFileAtomically(file_, text.data(), text.size());

@@ -23,7 +23,8 @@ public:
     static std::string fileFor(std::string_view root, std::string_view keyPath);
 
     // Loads the key. Without `create` a missing key fails; with it the key
-    // file is written empty when it does not exist yet.
+    // file is written empty when it does not exist yet. Lines that are not
+    // values are reported on stderr and written back as they were.
     bool open(std::string_view root, std::string_view keyPath, bool create);
     bool isOpen() const { return open_; }
     void close();
@@ -42,6 +43,7 @@ private:
     bool open_ = false;
     std::string file_;
     std::vector<Value> values_;
+    std::vector<std::string> unreadLines_;
 };
 
 } // namespace zolib2::platform

@@ -12,7 +12,10 @@ static void runFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    // libFuzzer never passes null, not even for an empty input.
+    static const char none = 0;
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.empty() ? &none : bytes.data()),
+                           bytes.size());
 }
 
 int main(int argc, char** argv)

@@ -64,5 +64,6 @@ int main(int argc, char** argv)
     three.add(picture(1, 3, 0, false, 7, 3));
     put("three.zpg", three.build());
     put("entry.bin", velto::tools::ZpgWriter::entry(picture(5, 4, 0, true, 8, 8)));
+    put("empty.zpg", {});
     return 0;
 }

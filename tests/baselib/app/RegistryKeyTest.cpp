@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -152,6 +154,38 @@ TEST_F(RegistryKeyTest, AFailedWriteReportsFalseAndKeepsTheOldValue)
     std::uint32_t value = 0;
     EXPECT_TRUE(key.queryDword("v", &value));
     EXPECT_EQ(value, 1u);
+}
+
+TEST_F(RegistryKeyTest, LinesThatAreNoValuesAreReportedAndSurviveAWrite)
+{
+    const std::string file = KeyStore::fileFor("HKEY_CURRENT_USER", "K");
+    ASSERT_TRUE(zolib2::platform::makeFolders(std::filesystem::path(file).parent_path().string()));
+    const std::string broken[] = {"REG_DWORD Volume=loud", "no value here", "REG_SZ Name=50%"};
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "REG_DWORD Kept=5\n" << broken[0] << "\n" << broken[1] << "\n\n" << broken[2];
+    }
+    RegistryKey key;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(key.create("K"));
+    std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find(file + " line 2 is not a setting"), std::string::npos) << report;
+    EXPECT_NE(report.find("line 5"), std::string::npos) << report;
+    std::uint32_t value = 0;
+    EXPECT_TRUE(key.queryDword("Kept", &value));
+    EXPECT_EQ(value, 5u);
+    EXPECT_FALSE(key.queryDword("Volume", &value));
+    ASSERT_TRUE(key.setDword("Added", 9));
+    key.close();
+
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& line : broken)
+        EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << " lost from:\n" << text;
+    ASSERT_TRUE(key.open("K"));
+    EXPECT_TRUE(key.queryDword("Kept", &value));
+    EXPECT_TRUE(key.queryDword("Added", &value));
+    EXPECT_EQ(value, 9u);
 }
 
 using SingleAppMutexTest = UserSettingsFolder;
