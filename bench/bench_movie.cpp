@@ -27,11 +27,11 @@ constexpr int Frames = 250;
 struct Clip {
     Clip() : path((std::filesystem::temp_directory_path() / "velto-bench-clip.mpg").string())
     {
-        velto::tools::ClipSpec spec;
-        spec.width = Width;
-        spec.height = Height;
-        spec.frames = Frames;
-        if (!velto::tools::writeClip(path, spec))
+        velto::tools::ClipSpec shape;
+        shape.width = Width;
+        shape.height = Height;
+        shape.frames = Frames;
+        if (!velto::tools::writeClip(path, shape))
             throw std::runtime_error("cannot write the clip");
     }
     ~Clip()

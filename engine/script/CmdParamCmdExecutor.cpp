@@ -236,19 +236,21 @@ bool CmdParamCmdExecutor::readFrame(zolib2::InputStream& in, Frame& frame) const
     std::uint32_t low = 0;
     std::uint32_t high = 0;
     std::uint32_t count = 0;
-    if (!readInt32(in, &low) || !readInt32(in, &high) || !readInt32(in, &count) || count > MaxReserved)
+    if (!readInt32(in, &low) || !readInt32(in, &high) || !readInt32(in, &count))
         return false;
     frame.callerFrame = static_cast<std::uint64_t>(high) << 32 | low;
-    frame.arguments.resize(count);
-    for (Argument& argument : frame.arguments) {
+    // Entries are read one by one, so a count the record cannot back fails at
+    // its end instead of reserving room for it first.
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Argument& argument = frame.arguments.emplace_back();
         if (!readInt32(in, &argument.index) || !readCodePosition(in, &argument.offset, scenario_) ||
             !validOffset(argument.offset, false))
             return false;
     }
-    if (!readInt32(in, &count) || count > MaxReserved)
+    if (!readInt32(in, &count))
         return false;
-    frame.preparations.resize(count);
-    for (Preparation& p : frame.preparations) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Preparation& p = frame.preparations.emplace_back();
         std::int32_t counter = -1;
         if (!readInt32(in, &p.index) || !readCodePosition(in, &p.condition, scenario_) ||
             !validOffset(p.condition, true))

@@ -18,8 +18,8 @@ class CmdParamCmdExecutor : public CodeCmdExecutorImpl<CmdParamCmdExecutor>, pub
 public:
     static constexpr std::uint32_t NoOffset = 0xFFFFFFFF;
     static constexpr std::uint32_t RecordVersion = 10000;
-    // Room reserved by a capacity parameter, and the most arguments or
-    // preparations a saved frame may hold.
+    // Room reserved by a capacity parameter. A frame may hold more, and a
+    // save holds and loads back whatever the script added.
     static constexpr int MaxReserved = 100;
 
     struct Argument {

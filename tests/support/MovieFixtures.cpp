@@ -9,11 +9,11 @@
 
 namespace velto::test {
 
-std::string writeClipFile(const TempDir& dir, const std::string& name, const tools::ClipSpec& spec)
+std::string writeClipFile(const TempDir& dir, const std::string& name, const tools::ClipSpec& shape)
 {
     std::string path = dir.file(name);
     std::string error;
-    if (!tools::writeClip(path, spec, &error))
+    if (!tools::writeClip(path, shape, &error))
         throw std::runtime_error("cannot write the clip " + path + ": " + error);
     return path;
 }

@@ -17,7 +17,7 @@
 namespace velto::test {
 
 // Writes `name` in the folder; throws std::runtime_error when it cannot.
-std::string writeClipFile(const TempDir& dir, const std::string& name, const tools::ClipSpec& spec);
+std::string writeClipFile(const TempDir& dir, const std::string& name, const tools::ClipSpec& shape);
 
 // What `ffmpeg -v error -i INPUT ARGS... -` writes to its output; none when
 // ffmpeg is missing or fails.

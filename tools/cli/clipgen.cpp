@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv)
 {
-    velto::tools::ClipSpec spec;
+    velto::tools::ClipSpec shape;
     std::string output;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -16,25 +16,25 @@ int main(int argc, char** argv)
         if (arg == "-o" && hasValue)
             output = argv[++i];
         else if (arg == "--avi")
-            spec.kind = velto::tools::ClipSpec::Kind::Avi;
+            shape.kind = velto::tools::ClipSpec::Kind::Avi;
         else if (arg == "--silent")
-            spec.sound = false;
+            shape.sound = false;
         else if (arg == "--size" && hasValue)
-            std::sscanf(argv[++i], "%dx%d", &spec.width, &spec.height);
+            std::sscanf(argv[++i], "%dx%d", &shape.width, &shape.height);
         else if (arg == "--frames" && hasValue)
-            spec.frames = std::atoi(argv[++i]);
+            shape.frames = std::atoi(argv[++i]);
         else if (arg == "--rate" && hasValue)
-            spec.frameRate = std::atoi(argv[++i]);
+            shape.frameRate = std::atoi(argv[++i]);
         else
             output.clear(), i = argc;
     }
-    if (output.empty() || spec.width < 16 || spec.height < 16 || spec.frames < 1 || spec.frameRate < 1) {
+    if (output.empty() || shape.width < 16 || shape.height < 16 || shape.frames < 1 || shape.frameRate < 1) {
         std::fprintf(stderr,
                      "usage: clipgen [--avi] [--size WxH] [--frames N] [--rate FPS] [--silent] -o OUTPUT\n");
         return 2;
     }
     std::string error;
-    if (!velto::tools::writeClip(output, spec, &error)) {
+    if (!velto::tools::writeClip(output, shape, &error)) {
         std::fprintf(stderr, "clipgen: %s: %s\n", output.c_str(), error.c_str());
         return 1;
     }

@@ -39,21 +39,21 @@ struct Encoder {
 
 class Writer {
 public:
-    explicit Writer(const ClipSpec& spec) : spec_(spec) {}
+    explicit Writer(const ClipSpec& shape) : spec_(shape) {}
 
     // Apart from the constructor, so that the destructor frees what a
     // failure leaves.
     void open(const std::string& path)
     {
-        const ClipSpec& spec = spec_;
-        const char* container = spec.kind == ClipSpec::Kind::Mpeg ? "mpeg" : "avi";
+        const ClipSpec& shape = spec_;
+        const char* container = shape.kind == ClipSpec::Kind::Mpeg ? "mpeg" : "avi";
         check(avformat_alloc_output_context2(&format_, nullptr, container, path.c_str()),
               "no such container");
         // The program stream muxer schedules its packs this far ahead of
         // decoding; without it the decoder's buffer underflows.
         format_->max_delay = 700000;
         addVideo();
-        if (spec.sound)
+        if (shape.sound)
             addAudio();
         if (!(format_->oformat->flags & AVFMT_NOFILE))
             check(avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE), "cannot create the file");
@@ -249,11 +249,11 @@ int clipChannels(ClipSpec::Kind kind)
     return kind == ClipSpec::Kind::Mpeg ? 2 : 1;
 }
 
-bool writeClip(const std::string& path, const ClipSpec& spec, std::string* error)
+bool writeClip(const std::string& path, const ClipSpec& shape, std::string* error)
 {
     av_log_set_level(AV_LOG_ERROR);
     try {
-        Writer writer(spec);
+        Writer writer(shape);
         writer.open(path);
         writer.write();
     } catch (const Failure& failure) {

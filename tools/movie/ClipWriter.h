@@ -30,6 +30,6 @@ int clipSampleRate(ClipSpec::Kind kind);
 int clipChannels(ClipSpec::Kind kind);
 
 // False, with a reason when asked, when the clip cannot be written.
-bool writeClip(const std::string& path, const ClipSpec& spec, std::string* error = nullptr);
+bool writeClip(const std::string& path, const ClipSpec& shape, std::string* error = nullptr);
 
 } // namespace velto::tools

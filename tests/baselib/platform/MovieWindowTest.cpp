@@ -99,34 +99,34 @@ TEST_F(MovieWindowTest, PicturesAndSoundMatchFfmpegsDecodeOfTheSameClip)
     };
     for (const Case& c : {Case{ClipSpec::Kind::Mpeg, "clip.mpg"}, Case{ClipSpec::Kind::Avi, "clip.avi"}}) {
         SCOPED_TRACE(c.name);
-        ClipSpec spec;
-        spec.kind = c.kind;
-        std::string path = writeClipFile(dir_, c.name, spec);
+        ClipSpec shape;
+        shape.kind = c.kind;
+        std::string path = writeClipFile(dir_, c.name, shape);
         auto pictures = ffmpegDecode(path, {"-f", "rawvideo", "-pix_fmt", "bgr24"});
         auto sound = ffmpegDecode(path, {"-vn", "-f", "s16le", "-acodec", "pcm_s16le"});
         if (!pictures || !sound)
             GTEST_SKIP() << "ffmpeg is not there to compare with";
-        const std::size_t pictureBytes = static_cast<std::size_t>(spec.width) * spec.height * 3;
-        ASSERT_EQ(pictures->size(), pictureBytes * spec.frames);
+        const std::size_t pictureBytes = static_cast<std::size_t>(shape.width) * shape.height * 3;
+        ASSERT_EQ(pictures->size(), pictureBytes * shape.frames);
 
         auto sink = std::make_shared<RecordingAudioSink>();
         MovieWindow movie(window_);
         ASSERT_TRUE(movie.open(path));
-        EXPECT_EQ(movie.getWidth(), spec.width) << "a movie without a rectangle takes its own size";
-        EXPECT_EQ(movie.getHeight(), spec.height);
+        EXPECT_EQ(movie.getWidth(), shape.width) << "a movie without a rectangle takes its own size";
+        EXPECT_EQ(movie.getHeight(), shape.height);
         movie.setAudioSink(sink);
         ASSERT_TRUE(movie.play());
 
         // One frame interval per step: every picture is shown, in order.
         const std::uint32_t start = 5000;
         std::int64_t firstTime = -1;
-        for (int f = 0; f < spec.frames; ++f) {
+        for (int f = 0; f < shape.frames; ++f) {
             ASSERT_TRUE(showPictures(movie, start + 40u * static_cast<std::uint32_t>(f), f + 1));
             if (f == 0)
                 firstTime = movie.getShownTime();
             EXPECT_EQ(movie.getShownTime(), firstTime + 40 * f);
             std::vector<std::uint32_t> shown;
-            ASSERT_TRUE(readWindowPixels(window_, 0, 0, spec.width, spec.height, &shown));
+            ASSERT_TRUE(readWindowPixels(window_, 0, 0, shape.width, shape.height, &shown));
             const std::uint8_t* reference = pictures->data() + pictureBytes * f;
             int worst = 0;
             for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -136,7 +136,7 @@ TEST_F(MovieWindowTest, PicturesAndSoundMatchFfmpegsDecodeOfTheSameClip)
             }
             EXPECT_LE(worst, 2) << "picture " << f;
         }
-        EXPECT_EQ(movie.getPicturesShown(), spec.frames);
+        EXPECT_EQ(movie.getPicturesShown(), shape.frames);
 
         ASSERT_TRUE(runToTheEnd(movie, start + 2000));
         EXPECT_EQ(movie.getMode(), MovieWindow::Stopped);
@@ -167,10 +167,10 @@ TEST_F(MovieWindowTest, PicturesAndSoundMatchFfmpegsDecodeOfTheSameClip)
 
 TEST_F(MovieWindowTest, PicturesFillTheRectangleOverTheWindowsOwnPictureUntilClosed)
 {
-    ClipSpec spec;
-    spec.width = 80;
-    spec.height = 60;
-    std::string path = writeClipFile(dir_, "small.mpg", spec);
+    ClipSpec shape;
+    shape.width = 80;
+    shape.height = 60;
+    std::string path = writeClipFile(dir_, "small.mpg", shape);
     presentRed();
     MovieWindow movie(window_);
     ASSERT_TRUE(movie.open(path));
@@ -210,24 +210,24 @@ TEST_F(MovieWindowTest, PicturesFillTheRectangleOverTheWindowsOwnPictureUntilClo
 
 TEST_F(MovieWindowTest, AClockFarAheadStillEndsOnTheLastPicture)
 {
-    ClipSpec spec;
-    spec.frames = 20;
-    std::string path = writeClipFile(dir_, "late.mpg", spec);
+    ClipSpec shape;
+    shape.frames = 20;
+    std::string path = writeClipFile(dir_, "late.mpg", shape);
     MovieWindow movie(window_);
     ASSERT_TRUE(movie.open(path));
     ASSERT_TRUE(movie.play());
     ASSERT_TRUE(showPictures(movie, 1000, 1));
     const std::int64_t firstTime = movie.getShownTime();
     ASSERT_TRUE(runToTheEnd(movie, 60000));
-    EXPECT_EQ(movie.getShownTime(), firstTime + 40 * (spec.frames - 1));
-    EXPECT_LE(movie.getPicturesShown(), spec.frames);
+    EXPECT_EQ(movie.getShownTime(), firstTime + 40 * (shape.frames - 1));
+    EXPECT_LE(movie.getPicturesShown(), shape.frames);
 }
 
 TEST_F(MovieWindowTest, StopEndsTheWorkerOnceAndSilencesTheSound)
 {
-    ClipSpec spec;
-    spec.frames = 100; // more than the worker converts ahead, so it waits
-    std::string path = writeClipFile(dir_, "long.mpg", spec);
+    ClipSpec shape;
+    shape.frames = 100; // more than the worker converts ahead, so it waits
+    std::string path = writeClipFile(dir_, "long.mpg", shape);
     auto sink = std::make_shared<RecordingAudioSink>();
     MovieWindow movie(window_);
     EXPECT_FALSE(movie.play()) << "nothing is open";
@@ -259,8 +259,8 @@ TEST_F(MovieWindowTest, StopEndsTheWorkerOnceAndSilencesTheSound)
 
 TEST_F(MovieWindowTest, OnlyPlainMovieFilesOpen)
 {
-    ClipSpec spec;
-    std::string clip = writeClipFile(dir_, "clip.mpg", spec);
+    ClipSpec shape;
+    std::string clip = writeClipFile(dir_, "clip.mpg", shape);
     struct Case {
         const char* name;
         std::string bytes;

@@ -285,6 +285,9 @@ struct FrameFields {
     std::uint32_t condition = 0xFFFFFFFF;
     std::uint32_t continueOffset = 0xFFFFFFFF;
     std::uint32_t cursor = 0;
+    // The count written for the arguments when not zero; argumentCount are
+    // written either way.
+    std::uint32_t declaredArguments = 0;
 };
 
 std::vector<std::uint8_t> handRecord(const FrameFields& f)
@@ -299,7 +302,7 @@ std::vector<std::uint8_t> handRecord(const FrameFields& f)
     zolib2::writeInt32(out, 1);
     zolib2::writeInt32(out, 3); // caller serial, low word
     zolib2::writeInt32(out, 0);
-    zolib2::writeInt32(out, f.argumentCount);
+    zolib2::writeInt32(out, f.declaredArguments ? f.declaredArguments : f.argumentCount);
     for (std::uint32_t i = 0; i < f.argumentCount; ++i) {
         zolib2::writeInt32(out, 0);
         position(f.argumentOffset);
@@ -316,18 +319,50 @@ std::vector<std::uint8_t> handRecord(const FrameFields& f)
     return {out.data(), out.data() + out.size()};
 }
 
+TEST(ParameterStackRecord, AFrameOfManyEntriesSavesAndLoadsBack)
+{
+    // Capacity parameters reserve at most 100, but a script may add more.
+    auto many = [] {
+        ScenarioBuilder s;
+        std::vector<Param> arguments{{0, num(10)}, {1, num(0)}};
+        std::vector<Param> preparations;
+        for (int i = 0; i < 130; ++i) {
+            arguments.push_back({2, num(i)});
+            preparations.push_back({1, num(i)});
+        }
+        s.code().label("start");
+        s.code().command(PushParameterFrame, arguments);
+        s.code().command(PrepareParameters, preparations);
+        s.code().command(Stop);
+        s.code().end();
+        return s;
+    };
+    ScriptHarness first(many());
+    ASSERT_TRUE(first.run());
+    ASSERT_EQ(first.cmdParams().getFrames().size(), 1u);
+    ASSERT_EQ(first.cmdParams().getFrames()[0].arguments.size(), 130u);
+    const std::vector<std::uint8_t> record = saved(first.cmdParams());
+
+    ScriptHarness second(many());
+    ASSERT_TRUE(loads(second.cmdParams(), record));
+    EXPECT_EQ(second.cmdParams().getFrames()[0].preparations.size(), 130u);
+    EXPECT_EQ(saved(second.cmdParams()), record);
+}
+
 TEST(ParameterStackRecord, HandWrittenRecordLoads)
 {
     ScriptHarness h(framesLeftBehind());
     FrameFields fields;
     fields.counts = 0; // the counter read is then dropped
-    fields.argumentCount = 100;
-    fields.cursor = 100;
+    // More than a capacity parameter reserves: a script may add that many,
+    // and its save must load back.
+    fields.argumentCount = 150;
+    fields.cursor = 150;
     ASSERT_TRUE(loads(h.cmdParams(), handRecord(fields)));
     const auto& frames = h.cmdParams().getFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].callerFrame, 3u);
-    EXPECT_EQ(frames[0].arguments.size(), 100u);
+    EXPECT_EQ(frames[0].arguments.size(), 150u);
     EXPECT_FALSE(frames[0].preparations[0].counts);
     EXPECT_EQ(frames[0].preparations[0].counter, -1);
 }
@@ -348,7 +383,7 @@ TEST(ParameterStackRecord, BrokenRecordsFailAndKeepTheStack)
     };
     const Case cases[] = {
         {"version 9999", [](FrameFields& f) { f.version = 9999; }},
-        {"101 arguments", [](FrameFields& f) { f.argumentCount = 101; }},
+        {"more arguments than the record holds", [](FrameFields& f) { f.declaredArguments = 0xFFFFFFFF; }},
         {"argument outside the code", [&](FrameFields& f) { f.argumentOffset = codeSize + 1; }},
         {"condition outside the code", [&](FrameFields& f) { f.condition = codeSize + 5; }},
         {"continue outside the code", [&](FrameFields& f) { f.continueOffset = 0x7FFFFFFF; }},

@@ -31,14 +31,14 @@ public:
         velto::tools::IarWriter archive;
         velto::tools::ScenarioBuilder scenario;
         for (std::size_t i = 0; i < pictures.size(); ++i) {
-            const PictureSpec& spec = pictures[i];
+            const PictureSpec& shape = pictures[i];
             velto::tools::IarPicture picture;
-            picture.width = spec.width;
-            picture.height = spec.height;
-            picture.originX = spec.originX;
-            picture.originY = spec.originY;
-            picture.pitch = spec.width * 3;
-            picture.pixels = velto::tools::sampleBitmap(spec.width, spec.height, 3, picture.pitch);
+            picture.width = shape.width;
+            picture.height = shape.height;
+            picture.originX = shape.originX;
+            picture.originY = shape.originY;
+            picture.pitch = shape.width * 3;
+            picture.pixels = velto::tools::sampleBitmap(shape.width, shape.height, 3, picture.pitch);
             archive.add(picture);
             scenario.archiveResource("pic" + std::to_string(i), "image", "file-iar", "pics.iar",
                                      static_cast<std::uint32_t>(i));
