@@ -11,6 +11,8 @@ public:
 
     std::uint32_t read(void* buffer, std::uint32_t count) override;
     int readByte() override;
+    // Nothing is read ahead, so the source's count is this stream's.
+    std::size_t remaining() const override { return source_->remaining(); }
     void close() override {}
 
 private:

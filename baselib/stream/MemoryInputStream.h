@@ -20,7 +20,7 @@ public:
     std::uint32_t skip(std::uint32_t count) override;
 
     std::size_t position() const { return position_; }
-    std::size_t remaining() const { return size_ - position_; }
+    std::size_t remaining() const override { return size_ - position_; }
 
 private:
     const std::uint8_t* data_;

@@ -70,7 +70,7 @@ bool writeCString(OutputStream& out, const std::string& text)
     return out.write(text.c_str(), n) == n;
 }
 
-bool readCString(InputStream& in, std::string& out)
+bool readCString(InputStream& in, std::string& out, std::uint32_t maxLength)
 {
     out.clear();
     for (;;) {
@@ -79,6 +79,10 @@ bool readCString(InputStream& in, std::string& out)
             return false;
         if (b == 0)
             return true;
+        if (out.size() == maxLength) {
+            out.clear();
+            return false;
+        }
         out += static_cast<char>(b);
     }
 }

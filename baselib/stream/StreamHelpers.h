@@ -26,7 +26,8 @@ bool readString(InputStream& in, std::string* out, std::uint32_t maxLength);
 
 bool writeCString(OutputStream& out, const std::string& text);
 // Reads up to and including a 0 byte; at the end of the stream `out` keeps
-// what was read and the result is false.
-bool readCString(InputStream& in, std::string& out);
+// what was read and the result is false. More than maxLength bytes before
+// the 0 clear `out` and give false, nothing further read.
+bool readCString(InputStream& in, std::string& out, std::uint32_t maxLength = UINT32_MAX);
 
 } // namespace zolib2

@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::uint32_t Tag = zolib2::fourcc("VarA");
 constexpr std::uint32_t Version = 1;
+// The fewest bytes a stored frame takes: serial, function name length, slot
+// count; and a stored slot: name length, type, value or string length.
+constexpr std::size_t MinFrameBytes = 8 + 4 + 4;
+constexpr std::size_t MinSlotBytes = 4 + 1 + 4;
 
 const char* const ErrorTitle = "エラー報告";
 const char* const NoFrameForAccess =
@@ -110,12 +114,16 @@ void AutoVariableManager::setString(std::uint32_t slot, const std::string& value
     }
 }
 
-AutoVariableManager::Frame& AutoVariableManager::push(std::uint64_t serial, int function, int localCount)
+AutoVariableManager::Frame AutoVariableManager::makeFrame(std::uint64_t serial, int function, int localCount)
 {
     int count = std::clamp(localCount, 0, MaxLocalCount);
-    frames_.push_back({serial, function, std::vector<Slot>(static_cast<std::size_t>(count))});
+    return {serial, function, std::vector<Slot>(static_cast<std::size_t>(count))};
+}
+
+void AutoVariableManager::push(std::uint64_t serial, int function, int localCount)
+{
+    frames_.push_back(makeFrame(serial, function, localCount));
     current_ = &frames_.back();
-    return frames_.back();
 }
 
 void AutoVariableManager::pushFrame(int function, int localCount)
@@ -203,12 +211,18 @@ void AutoVariableManager::save(zolib2::OutputStream& out)
 bool AutoVariableManager::load(zolib2::InputStream& in)
 {
     std::uint32_t tag, version, frameCount;
+    std::uint64_t nextSerial;
     if (!zolib2::readInt32(in, &tag) || tag != Tag || !zolib2::readInt32(in, &version) || version != Version)
         return false;
-    if (!readSerial(in, &nextSerial_) || !zolib2::readInt32(in, &frameCount))
+    if (!readSerial(in, &nextSerial) || !zolib2::readInt32(in, &frameCount))
+        return false;
+    // Each frame gets its function's declared slots, whatever it stores, so a
+    // count the bytes left cannot hold is refused before any frame is made.
+    if (frameCount > in.remaining() / MinFrameBytes)
         return false;
     // Counts are never trusted for allocation: each frame and slot must be
-    // read whole before the next.
+    // read whole before the next. Nothing changes until the whole record is read.
+    std::list<Frame> frames;
     std::string name, text;
     for (std::uint32_t f = 0; f < frameCount; ++f) {
         std::uint64_t serial;
@@ -218,11 +232,12 @@ bool AutoVariableManager::load(zolib2::InputStream& in)
         if (function < 0)
             return false;
         const XekReader::FunctionDecl* decl = reader_.getFunctionDecl(static_cast<std::uint32_t>(function));
-        Frame& frame = push(serial, function,
-                            static_cast<int>(std::min<std::size_t>(decl->locals.size(), MaxLocalCount)));
         std::uint32_t slotCount;
-        if (!zolib2::readInt32(in, &slotCount))
+        if (!zolib2::readInt32(in, &slotCount) || slotCount > in.remaining() / MinSlotBytes)
             return false;
+        frames.push_back(makeFrame(
+            serial, function, static_cast<int>(std::min<std::size_t>(decl->locals.size(), MaxLocalCount))));
+        Frame& frame = frames.back();
         for (std::uint32_t s = 0; s < slotCount; ++s) {
             if (!zolib2::readString(in, &name, zolib2::MaxSavedStringLength))
                 return false;
@@ -249,6 +264,8 @@ bool AutoVariableManager::load(zolib2::InputStream& in)
             }
         }
     }
+    frames_.splice(frames_.end(), frames);
+    nextSerial_ = nextSerial;
     if (frameCount > 0)
         selectNewestFrame();
     return true;

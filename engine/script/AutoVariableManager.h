@@ -64,7 +64,8 @@ public:
 
 private:
     Slot* lookup(std::uint32_t slot);
-    Frame& push(std::uint64_t serial, int function, int localCount);
+    static Frame makeFrame(std::uint64_t serial, int function, int localCount);
+    void push(std::uint64_t serial, int function, int localCount);
 
     const XekReader& reader_;
     std::list<Frame> frames_;

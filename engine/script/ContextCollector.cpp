@@ -34,6 +34,7 @@ public:
             throw zolib2::IOException();
         return count;
     }
+    std::size_t remaining() const override { return source_.remaining(); }
 
 private:
     zolib2::InputStream& source_;

@@ -159,8 +159,9 @@ bool ContextManager::readSummaryTable(zolib2::InputStream& in, ContextSummary* s
         std::string name;
         std::uint16_t version, revision;
         std::uint32_t size;
-        if (!zolib2::readCString(in, name) || !zolib2::readInt16(in, &version) ||
-            !zolib2::readInt16(in, &revision) || !zolib2::readInt32(in, &size))
+        if (!zolib2::readCString(in, name, zolib2::MaxSavedStringLength) ||
+            !zolib2::readInt16(in, &version) || !zolib2::readInt16(in, &revision) ||
+            !zolib2::readInt32(in, &size))
             return false;
         ContextSummarizer* summarizer = summary ? findSummarizer(name) : nullptr;
         if (!summarizer || version != summarizer->version() || revision > summarizer->revision()) {

@@ -104,6 +104,15 @@ TEST(StreamHelpers, CStrings)
     MemoryInputStream cut(out.data(), 2);
     EXPECT_FALSE(readCString(cut, text));
     EXPECT_EQ(text, "ab");
+
+    // A limit allows that many bytes before the 0 and reads no further past it.
+    MemoryInputStream atLimit(out.data(), out.size());
+    EXPECT_TRUE(readCString(atLimit, text, 3));
+    EXPECT_EQ(text, "abc");
+    MemoryInputStream overLimit(out.data(), out.size());
+    EXPECT_FALSE(readCString(overLimit, text, 2));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(overLimit.position(), 3u);
 }
 
 TEST(InputStreamDefaults, ReadAndSkipStopAtTheEnd)

@@ -2,6 +2,10 @@
 // key, loads that return to the page start, summaries read alone, and
 // broken files refused without touching the state or the file.
 #include "baselib/image/Image.h"
+#include "baselib/stream/ByteArrayOutputStream.h"
+#include "baselib/stream/InputStream.h"
+#include "engine/script/ContextCollector.h"
+#include "engine/script/ContextHolder.h"
 #include "engine/script/ContextSummary.h"
 #include "tests/engine/context/ScriptGame.h"
 #include "tests/engine/decoder/Scripts.h"
@@ -82,6 +86,37 @@ TEST_P(ContextFileKeys, SaveLoadSaveGivesTheSameBytes)
     EXPECT_EQ(game.variables().getInt(game.systemInt), 14);
     ASSERT_TRUE(manager.saveSystemContext());
     EXPECT_EQ(bytesOf(manager.getSystemContextFile()), system);
+}
+
+// Records three bytes and notes how many the stream said were left.
+class SizeProbe : public qor::ContextHolder {
+public:
+    bool reset() override { return true; }
+    void save(zolib2::OutputStream& out) override { out.write("abc", 3); }
+    bool load(zolib2::InputStream& in) override
+    {
+        left = in.remaining();
+        char bytes[3];
+        return in.read(bytes, 3) == 3;
+    }
+    std::size_t left = 0;
+};
+
+// Holders refuse counts their bytes cannot hold only if the scrambled and
+// strict streams around the records pass the size on.
+TEST_P(ContextFileKeys, HoldersAreToldHowManyRecordBytesAreLeft)
+{
+    qor::ContextCollector context;
+    context.setKey(GetParam());
+    SizeProbe first, second;
+    context.add(&first);
+    context.add(&second);
+    context.takeSnapshot();
+    zolib2::ByteArrayOutputStream stored;
+    ASSERT_TRUE(context.writeSnapshot(stored));
+    ASSERT_TRUE(context.readRecords(stored.data(), stored.size()));
+    EXPECT_EQ(first.left, 6u);
+    EXPECT_EQ(second.left, 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ContextFileKeys, ::testing::Values(0, Key));

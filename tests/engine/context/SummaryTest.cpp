@@ -188,6 +188,13 @@ TEST(SlotSummary, EntriesOfOtherVersionsAreSkippedAndEachIsReadAsItsStoredSize)
     EXPECT_EQ(summaryOf({{"chapter", 1, 0, "no end"s}}), nullptr);
     EXPECT_EQ(summaryOf({{"thumbnail", 1, 0, std::string(8, '\0')}}), nullptr);
     EXPECT_NE(summaryOf({}), nullptr);
+
+    // Entry names are bounded as every saved string is; a longer one ends
+    // the summary instead of being read to its end.
+    const std::string longest(zolib2::MaxSavedStringLength, 'n');
+    const std::string tooLong = longest + 'n';
+    EXPECT_NE(summaryOf({{longest.c_str(), 7, 0, "x"s}}), nullptr);
+    EXPECT_EQ(summaryOf({{tooLong.c_str(), 7, 0, "x"s}}), nullptr);
 }
 
 } // namespace

@@ -461,6 +461,52 @@ TEST_F(AutoRecordTest, RejectsTruncatedAndMismatchedInput)
     }
 }
 
+TEST_F(AutoRecordTest, AFailedLoadLeavesTheFramesAndAHopelessCountIsRefusedAtOnce)
+{
+    fill();
+    const std::vector<std::uint8_t> saved = record(variables_.getAutoVariables());
+    const std::size_t header = 20; // tag, version, next serial, frame count
+    auto withFrameCount = [&](std::uint32_t count) {
+        RecordWriter w;
+        w.u32(zolib2::fourcc("VarA")).u32(1).u32(9).u32(0).u32(count);
+        std::vector<std::uint8_t> bytes = w.bytes();
+        bytes.insert(bytes.end(), saved.begin() + header, saved.end());
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t count;
+        bool refusedAtOnce;
+    } cases[] = {
+        {"one frame more than stored", 3, false},
+        {"more frames than the bytes could hold", 0x10000, true},
+        {"the largest count", 0xFFFFFFFF, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VariableManager other(scenario_.reader());
+        other.pushFrame(1, 1);
+        other.setInt(Auto(0), 7);
+        qor::AutoVariableManager& autos = other.getAutoVariables();
+        const std::vector<std::uint8_t> before = record(autos);
+        std::vector<std::uint8_t> doctored = withFrameCount(c.count);
+        zolib2::MemoryInputStream in(doctored.data(), doctored.size());
+        EXPECT_FALSE(autos.load(in));
+        if (c.refusedAtOnce) {
+            EXPECT_EQ(in.position(), header) << "no frame was read";
+        }
+        EXPECT_EQ(record(autos), before);
+        EXPECT_EQ(autos.getNextSerial(), 2u);
+        EXPECT_EQ(other.getCurrentFrameSerial(), 1u);
+        EXPECT_EQ(other.getInt(Auto(0)), 7);
+    }
+    // The stored count itself still loads.
+    VariableManager other(scenario_.reader());
+    EXPECT_TRUE(load(other.getAutoVariables(), withFrameCount(2)));
+    EXPECT_EQ(other.getAutoVariables().getFrames().size(), 2u);
+    EXPECT_TRUE(boxes_.boxes().empty());
+}
+
 TEST_F(AutoRecordTest, ResetEmptiesEverything)
 {
     fill();
