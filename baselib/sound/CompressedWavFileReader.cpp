@@ -76,9 +76,9 @@ bool CompressedWavFileReader::convertChunk()
 {
     if (buffered_ == 0)
         return false;
-    // Whole blocks while the buffer is full; the last, short piece is
-    // taken as it is.
-    bool full = buffered_ >= chunkSize_;
+    // Whole blocks while the buffer is full and more follows; the last
+    // piece, short or not, is taken as it is so the decoder is drained.
+    bool full = buffered_ >= chunkSize_ && compressedRemaining_ > 0;
     decoded_.clear();
     readOffset_ = 0;
     std::uint32_t consumed = 0;

@@ -20,9 +20,9 @@ inline bool haveTool(const std::string& name)
 }
 
 // The file decoded by `tool` to raw little-endian 16-bit samples; nullopt
-// when the tool failed.
-inline std::optional<std::vector<std::int16_t>> referenceDecode(const std::string& tool,
-                                                                const std::string& in, const TempDir& dir)
+// when the tool failed. ffmpeg converts to `rate` when it is given.
+inline std::optional<std::vector<std::int16_t>>
+referenceDecode(const std::string& tool, const std::string& in, const TempDir& dir, std::uint32_t rate = 0)
 {
     std::string out = dir.file("reference.raw");
     std::string command;
@@ -31,7 +31,8 @@ inline std::optional<std::vector<std::int16_t>> referenceDecode(const std::strin
     else if (tool == "oggdec")
         command = "oggdec -Q -R -b 16 -e 0 -s 1 -o '" + out + "' '" + in + "'";
     else
-        command = "ffmpeg -loglevel error -y -i '" + in + "' -f s16le -acodec pcm_s16le '" + out + "'";
+        command = "ffmpeg -loglevel error -y -i '" + in + "'" + (rate ? " -ar " + std::to_string(rate) : "") +
+                  " -f s16le -acodec pcm_s16le '" + out + "'";
     if (std::system((command + " 2>/dev/null").c_str()) != 0)
         return std::nullopt;
     return tools::bytesToSamples(readFileBytes(out));

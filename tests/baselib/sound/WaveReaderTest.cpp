@@ -3,6 +3,7 @@
 #include "baselib/sound/CompressedWavFileReader.h"
 #include "baselib/sound/OggFileReader.h"
 #include "baselib/sound/PlainWavFileReader.h"
+#include "baselib/sound/WaveFiles.h"
 #include "tests/baselib/sound/SoundTesting.h"
 #include "tools/archives/ByteWriter.h"
 #include "tools/sound/ImaAdpcmEncoder.h"
@@ -214,6 +215,70 @@ TEST(CompressedWavFileReader, SeeksToTheExactSample)
         EXPECT_EQ(rest, std::vector<std::int16_t>(whole.begin() + 2 * sample, whole.end())) << sample;
     }
     EXPECT_FALSE(reader.seek(reader.length() + 1));
+}
+
+// MPEG audio whose data ends exactly where the reader's last chunk of whole
+// blocks ends, so no short piece is left to end it. Where the file's rate
+// differs from the frames' rate, the rate converter holds the last samples
+// until the decoder is drained.
+TEST(CompressedWavFileReader, DrainsMpegEndingOnAChunkBoundaryAsFfmpegDoes)
+{
+    if (!haveTool("ffmpeg"))
+        GTEST_SKIP() << "needs ffmpeg";
+    TempDir dir;
+    struct Case {
+        const char* codec;
+        const char* bitRate;
+        std::uint32_t frames;
+        std::uint32_t declaredRate;
+    };
+    // At 48 kHz a frame of 1152 samples is 1152 bytes at 384 kb/s and 384
+    // bytes at 128 kb/s, without padding; the MP3 encoder adds a frame.
+    for (Case c : {Case{"mp2", "384k", 15 * 1152 * 8, 48000}, Case{"mp2", "384k", 15 * 1152 * 8, 44100},
+                   Case{"libmp3lame", "128k", 89 * 1152, 48000}}) {
+        std::string name = std::string(c.codec) + " declared at " + std::to_string(c.declaredRate);
+        tools::SynthSound s = tools::testSignal(2, 48000, c.frames);
+        std::string pcm = dir.write("pcm.wav", tools::pcmWave(2, 48000, s.samples));
+        std::string encoded = dir.file("encoded.wav");
+        std::string encode = "ffmpeg -loglevel error -y -i '" + pcm + "' -c:a " + c.codec + " -b:a " +
+                             c.bitRate + " '" + encoded + "' 2>/dev/null";
+        if (std::system(encode.c_str()) != 0)
+            GTEST_SKIP() << "ffmpeg cannot encode " << c.codec;
+        zolib2::wave::RiffWave riff;
+        std::unique_ptr<zolib2::File> file = zolib2::wave::openRiffWave(encoded.c_str(), &riff);
+        ASSERT_TRUE(file) << name;
+        zolib2::PcmWaveFormat source = zolib2::PcmWaveFormat::parse(riff.format.data());
+        std::vector<std::uint8_t> data(riff.dataLength);
+        ASSERT_TRUE(zolib2::wave::seekTo(*file, riff.dataOffset));
+        ASSERT_TRUE(zolib2::wave::readWhole(*file, data.data(), riff.dataLength));
+        std::uint32_t chunk = (16383 / source.blockAlign + 1) * source.blockAlign;
+        ASSERT_EQ(data.size() % chunk, 0u) << name << ": the fixture must end on a chunk";
+
+        WaveFile f;
+        f.format.formatTag = source.formatTag;
+        f.format.channels = source.channels;
+        f.format.samplesPerSecond = c.declaredRate;
+        f.format.averageBytesPerSecond = source.averageBytesPerSecond;
+        f.format.blockAlign = source.blockAlign;
+        f.format.bitsPerSample = source.bitsPerSample;
+        f.format.extra.assign(riff.format.begin() + std::min<std::size_t>(18, riff.format.size()),
+                              riff.format.end());
+        f.data = data;
+        std::string path = dir.write("mpeg.wav", f.build());
+
+        std::optional<std::vector<std::int16_t>> reference =
+            referenceDecode("ffmpeg", path, dir, c.declaredRate);
+        ASSERT_TRUE(reference) << name;
+        zolib2::CompressedWavFileReader reader;
+        ASSERT_TRUE(reader.open(path.c_str())) << name;
+        std::vector<std::int16_t> got = readAll(reader);
+        EXPECT_TRUE(reader.isEnd()) << name;
+        EXPECT_EQ(got.size(), reference->size()) << name;
+        EXPECT_EQ(got, *reference) << name;
+        // Played again from the start after the end, as a loop does.
+        ASSERT_TRUE(reader.seek(0)) << name;
+        EXPECT_EQ(readAll(reader), got) << name << " after a restart";
+    }
 }
 
 TEST(CompressedWavFileReader, RefusesFormatsItCannotDecode)
